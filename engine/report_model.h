@@ -1,0 +1,234 @@
+// The typed report: printer setup, bands, groups and components, every
+// property filled in (the engine's default where the template leaves it
+// out). Lengths are thousandths of a millimetre (µm) unless said otherwise;
+// component positions are relative to their band (or region). Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/object_tree.h"
+
+namespace engine {
+
+// A colour as the templates store it: $00BBGGRR.
+using Color = uint32_t;
+constexpr Color kBlack = 0x000000;
+constexpr Color kWhite = 0xFFFFFF;
+inline int Red(Color c) { return static_cast<int>(c & 0xFF); }
+inline int Green(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
+inline int Blue(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+enum class Units { kInches, kMillimeters, kScreenPixels, kPrinterPixels };
+enum class Orientation { kPortrait, kLandscape };
+
+struct PrinterSetup {
+  std::string paperName = "Letter";
+  int paperSize = 1;  // Windows paper code: 1 Letter, 9 A4
+  int32_t paperWidth = 215900, paperHeight = 279401;  // already swapped for landscape
+  Orientation orientation = Orientation::kPortrait;
+  int32_t marginLeft = 6350, marginTop = 6350, marginRight = 6350, marginBottom = 6350;
+  std::string documentName = "Report";
+  std::string printerName = "Default", binName = "Default";
+  int copies = 1;
+  std::string duplex = "dpNone";  // dpNone, dpHorizontal, dpVertical, as written
+};
+
+enum class PenStyle { kSolid, kDash, kDot, kDashDot, kDashDotDot, kClear };
+
+struct Pen {
+  Color color = kBlack;
+  PenStyle style = PenStyle::kSolid;
+  int width = 1;  // pixels at 96 per inch, as the designer stores it
+};
+
+struct Brush {
+  Color color = kWhite;
+  bool clear = false;  // bsClear: no fill
+};
+
+struct Font {
+  std::string name = "Arial";
+  int size = 10;  // points
+  bool bold = false, italic = false, underline = false, strikeOut = false;
+  Color color = kBlack;
+  int charset = 1;  // DEFAULT_CHARSET
+};
+
+enum class HAlign { kLeft, kCenter, kRight, kJustify };
+
+struct Border {
+  bool visible = false;
+  bool left = false, top = false, right = false, bottom = false;
+  Color color = kBlack;
+  PenStyle style = PenStyle::kSolid;
+  double weight = 1.0;  // points
+  int32_t padding = 0;
+};
+
+enum class ComponentKind {
+  kLabel,
+  kDBText,
+  kMemo,
+  kDBMemo,
+  kSystemVariable,
+  kVariable,
+  kDBCalc,
+  kShape,
+  kLine,
+  kImage,
+  kDBImage,
+  kRichText,
+  kDBRichText,
+  kRegion,
+  kSubReport,
+  kBarCode,
+  kDBBarCode,
+  kCheckBox,
+  kDBCheckBox,
+};
+
+enum class SystemVarType {
+  kPrintDateTime,  // the default when VarType is absent
+  kDate,
+  kTime,
+  kDateTime,
+  kPageNo,
+  kPageCount,
+  kPageSet,      // "Page n of m"
+  kPageSetDesc,  // "Page n of m" as a description
+  kDocumentName,
+};
+
+enum class CalcType { kSum, kCount, kMin, kMax, kAverage };
+enum class ShapeType { kRectangle, kRoundRect, kEllipse, kCircle, kSquare, kRoundSquare };
+enum class LinePosition { kTop, kBottom, kLeft, kRight };
+
+struct Report;
+
+struct Component {
+  ComponentKind kind = ComponentKind::kLabel;
+  std::string className, name, userName;
+  int line = 0;  // where its object starts in the template
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  bool visible = true;
+
+  // Text components.
+  Font font;
+  HAlign alignment = HAlign::kLeft;
+  bool transparent = false;
+  Color color = kWhite;  // background when not transparent
+  bool autoSize = false, wordWrap = false, charWrap = false;
+  Border border;
+  std::string caption;             // label; memo designer caption
+  std::vector<std::string> lines;  // memo, as Lines.Strings
+  std::string dataPipeline, dataField, displayFormat;
+  bool blankWhenZero = false, suppressRepeatedValues = false;
+  bool stretch = false, removeEmptyLines = false;
+  int32_t leading = 0;  // mmLeading: extra space between memo lines
+
+  SystemVarType varType = SystemVarType::kPrintDateTime;
+  CalcType calcType = CalcType::kSum;
+  std::string resetGroup;  // name of the group whose break resets a calculation
+  std::string onCalc;      // a variable's handler: code we do not run
+
+  // Shapes and lines.
+  ShapeType shape = ShapeType::kRectangle;
+  Pen pen;
+  Brush brush;
+  LinePosition position = LinePosition::kTop;
+  double weight = 0.75;  // points
+  bool doubleLine = false;
+
+  // Images: the bytes of an image file (BMP, JPEG, GIF or PNG), empty when none.
+  std::string picture;
+  bool stretchImage = false, maintainAspectRatio = true, center = false;
+
+  std::string richText;  // RTF as stored
+
+  bool shiftWithParent = false, stretchWithParent = false;
+  bool parentWidth = false, parentHeight = false;
+
+  std::vector<Component> children;     // a region's components
+  std::shared_ptr<Report> subReport;   // a subreport's child report
+};
+
+enum class BandKind {
+  kTitle,
+  kHeader,
+  kColumnHeader,
+  kDetail,
+  kColumnFooter,
+  kFooter,
+  kSummary,
+  kGroupHeader,
+  kGroupFooter,
+};
+
+struct Band {
+  BandKind kind = BandKind::kDetail;
+  std::string name;
+  int32_t height = 0;
+  bool dynamicHeight = false;  // PrintHeight = phDynamic
+  bool visible = true;
+  int32_t bottomOffset = 0;
+  std::vector<Component> components;
+  int group = -1;  // group header/footer: index into Report::groups
+};
+
+struct Group {
+  std::string name;
+  std::string breakName;  // the field whose change breaks the group
+  bool customField = false;  // BreakType = btCustomField: breakName names a component
+  bool keepTogether = false, newPage = false, reprintOnSubsequentPage = false,
+       resetPageNo = false;
+  int32_t newPageThreshold = 0;
+  int headerBand = -1, footerBand = -1;  // indices into Report::bands, -1 when absent
+};
+
+struct Report {
+  std::string name, className;
+  PrinterSetup printerSetup;
+  Units units = Units::kInches;
+  std::string dataPipelineName;
+  int columns = 1;
+  int32_t columnWidth = 0;
+  std::vector<int32_t> columnPositions;
+  bool twoPass = false;  // PassSetting = psTwoPass
+  std::vector<Band> bands;    // as the file lists them
+  std::vector<Group> groups;  // outermost first
+
+  const Band* FindBand(BandKind kind) const;  // first of that kind, or nullptr
+};
+
+// Something the model skipped (an unknown class or property, an event
+// handler, embedded code): never an error.
+struct Note {
+  int line = 0;
+  std::string text;
+};
+
+struct Template {
+  Report report;
+  std::vector<Note> notes;
+};
+
+// Builds the typed report from the tree of a template; never throws for what
+// it does not know, only notes it.
+Template BuildReport(const Object& root);
+
+// Reads a template file: the text form of the object format (a binary one,
+// starting "TPF0", is refused with a message that says how to save it as
+// text). Throws TemplateError naming the file.
+Template LoadTemplateFile(const std::string& path);
+Template LoadTemplateText(std::string_view text, std::string_view fileName);
+
+// The design of the main window's report component R_X113 when no template is
+// loaded: Letter paper, the margins of its form resource, header, detail and
+// footer bands of 13229 µm, empty.
+Report DefaultReportDesign();
+
+}  // namespace engine
