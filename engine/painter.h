@@ -1,0 +1,17 @@
+// The one paint path: draws a laid-out page onto any QPainter (PDF writer,
+// image, printer, preview), so that every device shows the same page.
+#pragma once
+
+#include <QRectF>
+
+#include "engine/page.h"
+
+class QPainter;
+
+namespace engine {
+
+// Paints page `index` of `doc` so that the paper fills `target`, a rectangle
+// in the painter's current coordinates. The painter's state is restored.
+void PaintPage(const Document& doc, int index, QPainter& painter, const QRectF& target);
+
+}  // namespace engine
