@@ -1,0 +1,43 @@
+#include "report/windows/progress_window.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace report {
+
+QString ProgressWindow::Caption() {
+  // Two blanks between "souboru" and "do", as the window always had.
+  return QStringLiteral("Načítání dat ze souboru  do paměti");
+}
+
+ProgressWindow::ProgressWindow(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      gauge_(new Gauge(this)) {
+  setObjectName(QStringLiteral("F_Tiskform1"));
+  setWindowTitle(Caption());
+  setFixedSize(688, 55);
+  QPalette pal = palette();
+  pal.setColor(QPalette::WindowText, pal.color(QPalette::Highlight));
+  setPalette(pal);
+  gauge_->setObjectName(QStringLiteral("Gauge1"));
+  gauge_->setGeometry(0, -1, 688, 56);
+}
+
+void ProgressWindow::Start(int maximum) {
+  gauge_->SetMaximum(maximum);
+  gauge_->SetPosition(0);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(screen->geometry().center());
+    move(frame.topLeft());
+  }
+  show();
+  // The run holds the thread from here on: let the window appear and paint
+  // once, without taking any input.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  gauge_->repaint();
+}
+
+}  // namespace report
