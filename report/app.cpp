@@ -10,11 +10,15 @@
 #include <iostream>
 
 #include "platform/cmdline.h"
+#include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
 #include "report/run.h"
+#ifdef TISKFORM_WINDOWS
+#include "report/windows/screen_device.h"
+#endif
 
 namespace report {
 namespace {
@@ -36,6 +40,13 @@ const char* const kHelp =
     "TISKFORM_DEVICE and TISKFORM_OUTPUT stand in for the options; TISKFORM_HOME\n"
     "is the folder with RB\\, TISKFORM.INI and TISKFORM.LOG (default: the program's).\n";
 
+// Windows need a display: an X server or a Wayland compositor.
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
 bool KnownDevice(const std::string& d) {
   return d == "screen" || d == "pdf" || d == "png" || d == "printer" || d == "json" || d == "csv";
 }
@@ -54,6 +65,15 @@ class SinkToUi : public platform::MessageSink {
  private:
   UserInterface& ui_;
 };
+
+#ifdef TISKFORM_WINDOWS
+// The bound job's pages for the preview. The report engine's template reader
+// and layout take this place; until they do, the preview has nothing to show
+// and the run ends in the error box.
+engine::Document LayOutReport(TFTiskform&) {
+  throw platform::Exception("The report layout is not available in this build yet");
+}
+#endif
 
 }  // namespace
 
@@ -121,15 +141,36 @@ int RunTiskform(int argc, const char* const* argv) {
     return kExitOk;
   }
   ConsoleUserInterface ui;
+  const bool windows = o.device == "screen" && DisplayAvailable();
   if (o.positional.size() < 4) {
-    ui.ShowError(
+    const std::string usage =
         Utf8ToWin1250("Tiskform: ####CHYBA - Příliš málo parametrů, zadejte minimálně:\r\n"
                       "Tiskform KódSestavy FB Cesta Soubor\r\n"
                       "Kde FB je: F..S formulářem   B..Bez formuláře\r\n"
                       "\r\n"
-                      "podpora@paylon.cz          www.paylon.cz"));
+                      "podpora@paylon.cz          www.paylon.cz");
+#ifdef TISKFORM_WINDOWS
+    if (windows) {
+      ShowUsageDialog(argc > 0 ? argv[0] : nullptr, usage);
+      return kExitOk;
+    }
+#endif
+    ui.ShowError(usage);
     return kExitOk;
   }
+  if (o.device == "screen" && !windows) {
+    std::cerr << "Tiskform: the print preview needs a display, and neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set; print to a file with --device=pdf --output=FILE.pdf\n";
+    return kExitError;
+  }
+#ifdef TISKFORM_WINDOWS
+  if (windows) {
+    std::vector<std::string> args;
+    for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
+    return RunScreenDevice(argc > 0 ? argv[0] : nullptr, std::move(args),
+                           ProgramFolder(argc > 0 ? argv[0] : nullptr), LayOutReport);
+  }
+#endif
   auto sink = std::make_shared<SinkToUi>(ui);
   platform::SetMessageSink(sink);
 

@@ -86,12 +86,6 @@ void PrintToPreview(TFTiskform& form, MainWindow& main, const engine::Document& 
 
 }  // namespace
 
-bool DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value && *value) return true;
-  return false;
-}
-
 void ShowUsageDialog(const char* argv0, const std::string& text1250) {
   Application app(argv0);
   ShowErrorDialog(text1250);

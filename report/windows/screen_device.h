@@ -14,9 +14,6 @@
 
 namespace report {
 
-// True when there is a display to show windows on (DISPLAY or WAYLAND_DISPLAY).
-bool DisplayAvailable();
-
 // Loads the template into the bound run's report, applies the printer
 // overrides and lays out the pages. Throws on a template the engine cannot
 // read; the run then ends in the standard error box.
