@@ -2,7 +2,9 @@
 // so that the tests see the same screen everywhere and never show windows
 // on the user's display, then the application object and the tests.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +21,15 @@ pid_t StartXvfb() {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
+    // The server goes when the tests go, however they end, and keeps quiet.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
     const std::string fd = std::to_string(fds[1]);
     ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-    std::perror("Xvfb");
     ::_exit(127);
   }
   ::close(fds[1]);

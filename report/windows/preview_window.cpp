@@ -53,10 +53,15 @@ QString DefaultFileName(const engine::Document& doc, const QString& suffix) {
 QAction* MakeAction(QWidget* owner, const QString& text, const QList<QKeySequence>& keys,
                     QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
   auto* a = new QAction(text, owner);
-  a->setShortcuts(keys);
+  // The platform's standard keys may already be among the ones given; a key
+  // bound twice would be ambiguous and do nothing.
+  QList<QKeySequence> unique;
+  for (const QKeySequence& k : keys)
+    if (!k.isEmpty() && !unique.contains(k)) unique.append(k);
+  a->setShortcuts(unique);
   if (icon != QStyle::SP_CustomBase) a->setIcon(owner->style()->standardIcon(icon));
-  if (!keys.isEmpty())
-    a->setToolTip(text + QStringLiteral(" (") + keys.front().toString(QKeySequence::NativeText) +
+  if (!unique.isEmpty())
+    a->setToolTip(text + QStringLiteral(" (") + unique.front().toString(QKeySequence::NativeText) +
                   QLatin1Char(')'));
   owner->addAction(a);
   return a;
