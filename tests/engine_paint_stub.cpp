@@ -33,7 +33,8 @@ void PaintPage(const Document& doc, int index, QPainter& painter, const QRectF& 
     } else if (const auto* shape = std::get_if<ShapeItem>(&item)) {
       painter.setPen(QPen(Qt::black, std::max(shape->outlineWidth, 200)));
       painter.setBrush(Qt::NoBrush);
-      painter.drawRect(QRectF(shape->box.left, shape->box.top, shape->box.width, shape->box.height));
+      painter.drawRect(
+          QRectF(shape->box.left, shape->box.top, shape->box.width, shape->box.height));
     }
   }
   painter.restore();
@@ -52,8 +53,7 @@ void WritePdf(const Document& doc, const std::string& path) {
   if (!painter.begin(&pdf)) throw platform::EFCreateError("Cannot create " + path);
   for (size_t i = 0; i < doc.pages.size(); ++i) {
     if (i > 0) pdf.newPage();
-    PaintPage(doc, static_cast<int>(i), painter,
-              QRectF(0, 0, pdf.width(), pdf.height()));
+    PaintPage(doc, static_cast<int>(i), painter, QRectF(0, 0, pdf.width(), pdf.height()));
   }
   painter.end();
 }
@@ -62,8 +62,8 @@ std::vector<std::string> WritePng(const Document& doc, const std::string& path, 
   std::vector<std::string> written;
   for (size_t i = 0; i < doc.pages.size(); ++i) {
     const Page& p = doc.pages[i];
-    QImage image(static_cast<int>(p.width / 25400.0 * dpi), static_cast<int>(p.height / 25400.0 * dpi),
-                 QImage::Format_RGB32);
+    QImage image(static_cast<int>(p.width / 25400.0 * dpi),
+                 static_cast<int>(p.height / 25400.0 * dpi), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     PaintPage(doc, static_cast<int>(i), painter, QRectF(image.rect()));

@@ -5,14 +5,14 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QComboBox>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -52,7 +52,7 @@ namespace {
 constexpr int32_t kA4Width = 210000, kA4Height = 297000;
 
 engine::TextRun TextAt(int32_t x, int32_t baseline, const std::string& text, int font = 0,
-                    engine::Rect clip = {}) {
+                       engine::Rect clip = {}) {
   engine::TextRun r;
   r.x = x;
   r.baseline = baseline;
@@ -105,8 +105,12 @@ void OnNextModal(std::function<void(QWidget*)> act) {
 void Screenshot(QWidget* w, const char* name) {
   const char* dir = std::getenv("TISKFORM_SCREENSHOTS");
   if (!dir || !*dir) return;
-  QApplication::processEvents();
-  w->grab().save(QString::fromUtf8(dir) + QStringLiteral("/") + QString::fromUtf8(name));
+  QTest::qWait(100);  // painted, and framed where a window manager runs
+  // From the screen, so that a window manager's frame and caption are in the picture.
+  const QRect frame = w->isMaximized() ? w->geometry() : w->frameGeometry();
+  w->screen()
+      ->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+      .save(QString::fromUtf8(dir) + QStringLiteral("/") + QString::fromUtf8(name));
 }
 
 // Types `text` as a keyboard would, letters with diacritics included.
@@ -145,7 +149,7 @@ std::vector<std::string> LogMessages(const std::string& log) {
     const size_t end = log.find("\r\n", start);
     std::string line = log.substr(start, end - start);
     line = line.substr(line.find(' ', line.find(' ') + 1) + 1);  // "d.m.yyyy hh.nn.ss.zzz "
-    line.pop_back();                                           // the blank at the end
+    line.pop_back();                                             // the blank at the end
     lines.push_back(platform::Win1250ToUtf8(line));
     start = end + 2;
   }
@@ -214,7 +218,8 @@ TEST(TextSearch, MarksStayInsideTheClipAndJustifiedRunsAreMarkedWhole) {
 // ---- message boxes -------------------------------------------------------
 
 TEST(MessageBoxes, TitleIconTextAndOneButton) {
-  const std::string text = platform::Utf8ToWin1250("Neexistuje soubor: /opt/RB\\M0W.RTM\r\nKONEC tisku");
+  const std::string text =
+      platform::Utf8ToWin1250("Neexistuje soubor: /opt/RB\\M0W.RTM\r\nKONEC tisku");
   struct Case {
     const char* name;
     std::function<void()> show;
@@ -289,7 +294,9 @@ TEST(ProgressWindow, CaptionSizePlaceAndGauge) {
   EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                         Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint));
   const QPoint screenCentre = QGuiApplication::primaryScreen()->geometry().center();
-  EXPECT_LE((w.geometry().center() - screenCentre).manhattanLength(), 2);
+  // A window manager may add its frame after the window was placed: within the frame's size.
+  const int frame = w.frameGeometry().height() - w.height();
+  EXPECT_LE((w.frameGeometry().center() - screenCentre).manhattanLength(), 2 + frame);
   EXPECT_EQ(w.gauge().geometry(), QRect(0, -1, 688, 56));
   EXPECT_TRUE(w.gauge().font().bold());
   EXPECT_EQ(w.gauge().Text(), QStringLiteral("0 %"));
@@ -425,6 +432,7 @@ TEST_F(PreviewTest, SearchMarksTheHitsAndWalksThroughThem) {
   const QColor c = shot.pixelColor(inMark);
   EXPECT_GT(c.red(), 200);
   EXPECT_LT(c.blue(), 150) << c.name().toStdString();
+  Screenshot(window_.get(), "preview-search.png");
 
   Key(Qt::Key_Return);  // Enter again: the next hit, on page 3
   EXPECT_EQ(window_->CurrentHit(), 1);
@@ -482,8 +490,7 @@ TEST_F(PreviewTest, ExportErrorsShowTheErrorBoxAndTheWindowGoesOn) {
 // Drives the print dialog that opens next: chooses the printer whose entry
 // `printer` names (part of the text), then `choose` sets what else the user
 // sets, then Print.
-void OnPrintDialog(const QString& printer, std::function<void(QPrintDialog*)> choose,
-                   bool* shown) {
+void OnPrintDialog(const QString& printer, std::function<void(QPrintDialog*)> choose, bool* shown) {
   OnNextModal([=](QWidget* w) {
     auto* dialog = qobject_cast<QPrintDialog*>(w);
     if (!dialog) return w->close(), void();
@@ -509,12 +516,16 @@ TEST_F(PreviewTest, PrintAPageRangeThroughTheDialogToAFile) {
   window_->Printer().setOutputFileName(QString::fromUtf8(path.c_str()));
   bool shown = false;
   int maxPage = 0;
-  OnPrintDialog(QStringLiteral("File"), [&](QPrintDialog* dialog) {
-    maxPage = dialog->maxPage();
-    QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("printRange")), Qt::LeftButton);
-    dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
-    dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
-  }, &shown);
+  OnPrintDialog(
+      QStringLiteral("File"),
+      [&](QPrintDialog* dialog) {
+        maxPage = dialog->maxPage();
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("printRange")),
+                          Qt::LeftButton);
+        dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+        dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+      },
+      &shown);
   Key(Qt::Key_P, Qt::ControlModifier);
   ASSERT_TRUE(shown);
   EXPECT_EQ(maxPage, 3);
@@ -541,10 +552,13 @@ TEST_F(PreviewTest, PrintTheCurrentPageToTheCupsPdfQueue) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   window_->GoToPage(1);
   bool shown = false;
-  OnPrintDialog(printer, [&](QPrintDialog* dialog) {
-    QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("printCurrentPage")),
-                      Qt::LeftButton);
-  }, &shown);
+  OnPrintDialog(
+      printer,
+      [&](QPrintDialog* dialog) {
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("printCurrentPage")),
+                          Qt::LeftButton);
+      },
+      &shown);
   window_->Print();
   ASSERT_TRUE(shown);
   std::string pdf, info;
@@ -566,7 +580,6 @@ TEST_F(PreviewTest, PrintTheCurrentPageToTheCupsPdfQueue) {
 }
 
 TEST_F(PreviewTest, EscapeClosesOnceWithTheCloseHandler) {
-  Screenshot(window_.get(), "preview.png");
   Key(Qt::Key_Escape);
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(window_->result(), QDialog::Rejected);
@@ -598,7 +611,8 @@ TEST(PrintPages, RangeAndCopies) {
     report::PrintPages(doc, printer, c.from, c.to);
     const std::string text = PdfText(path);
     std::vector<std::string> order;
-    for (size_t at = text.find("Strana "); at != std::string::npos; at = text.find("Strana ", at + 1))
+    for (size_t at = text.find("Strana "); at != std::string::npos;
+         at = text.find("Strana ", at + 1))
       order.push_back(text.substr(at + 7, 1));
     EXPECT_EQ(order, c.order) << text;
   }

@@ -1,8 +1,10 @@
 // The main of the window tests: a private X server (Xvfb) of a known size,
 // so that the tests see the same screen everywhere and never show windows
 // on the user's display, then the application object and the tests.
-#include <gtest/gtest.h>
+// TISKFORM_TEST_DISPLAY names a server to use instead (scripts/screenshots.sh
+// runs one with a window manager, for screenshots with window frames).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -28,8 +30,8 @@ pid_t StartXvfb() {
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
     const std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-             "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   ::close(fds[1]);
@@ -52,7 +54,11 @@ pid_t StartXvfb() {
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  const pid_t xvfb = StartXvfb();
+  pid_t xvfb = -1;
+  if (const char* display = std::getenv("TISKFORM_TEST_DISPLAY"); display && *display)
+    ::setenv("DISPLAY", display, 1);
+  else
+    xvfb = StartXvfb();
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
   int result;
   {
@@ -60,7 +66,9 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     result = RUN_ALL_TESTS();
   }
-  ::kill(xvfb, SIGTERM);
-  ::waitpid(xvfb, nullptr, 0);
+  if (xvfb > 0) {
+    ::kill(xvfb, SIGTERM);
+    ::waitpid(xvfb, nullptr, 0);
+  }
   return result;
 }

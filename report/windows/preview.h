@@ -16,7 +16,7 @@ struct PreviewHooks {
   std::function<void()> closing;
   // Write the job's data to `path` (UTF-8); throw platform::Exception on
   // failure. Empty: the window offers no such export.
-  std::function<void(const std::string& path)> exportJson, exportCsv;
+  std::function<void(const std::string&path)> exportJson, exportCsv;
 };
 
 // Shows the preview of `doc` and returns when the user has closed it.

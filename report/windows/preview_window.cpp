@@ -45,7 +45,8 @@ void Guarded(Work&& work) {
 QString DefaultFileName(const engine::Document& doc, const QString& suffix) {
   QString base = FromUtf8(doc.title).trimmed();
   for (QChar& c : base)
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')) c = QLatin1Char('_');
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+      c = QLatin1Char('_');
   if (base.isEmpty()) base = QStringLiteral("sestava");
   return base + QLatin1Char('.') + suffix;
 }
@@ -126,7 +127,8 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
     addAction(a);
   };
   addExport(QStringLiteral("Do PDF…"), "exportPdf", &PreviewWindow::ExportPdf);
-  addExport(QStringLiteral("Do PNG (obrázek každé strany)…"), "exportPng", &PreviewWindow::ExportPng);
+  addExport(QStringLiteral("Do PNG (obrázek každé strany)…"), "exportPng",
+            &PreviewWindow::ExportPng);
   if (hooks_.exportJson)
     addExport(QStringLiteral("Data do JSON…"), "exportJson", &PreviewWindow::ExportJson);
   if (hooks_.exportCsv)
@@ -146,13 +148,13 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
                               QStyle::SP_MediaSkipBackward);
   QAction* previous = MakeAction(this, QStringLiteral("Předchozí strana"),
                                  {QKeySequence(Qt::Key_PageUp)}, QStyle::SP_MediaSeekBackward);
-  QAction* next = MakeAction(this, QStringLiteral("Další strana"),
-                             {QKeySequence(Qt::Key_PageDown)}, QStyle::SP_MediaSeekForward);
+  QAction* next = MakeAction(this, QStringLiteral("Další strana"), {QKeySequence(Qt::Key_PageDown)},
+                             QStyle::SP_MediaSeekForward);
   QAction* last = MakeAction(this, QStringLiteral("Poslední strana"),
                              {QKeySequence(Qt::Key_End), QKeySequence(Qt::CTRL | Qt::Key_End)},
                              QStyle::SP_MediaSkipForward);
-  QAction* goTo = MakeAction(this, QStringLiteral("Přejít na stranu"),
-                             {QKeySequence(Qt::CTRL | Qt::Key_G)});
+  QAction* goTo =
+      MakeAction(this, QStringLiteral("Přejít na stranu"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
   connect(first, &QAction::triggered, this, [this] { GoToPage(0); });
   connect(previous, &QAction::triggered, this, [this] { GoToPage(PageIndex() - 1); });
   connect(next, &QAction::triggered, this, [this] { GoToPage(PageIndex() + 1); });
@@ -179,19 +181,28 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
 
   auto* zoomGroup = new QActionGroup(this);
   zoomGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  wholePage_ = MakeAction(this, QStringLiteral("Celá stránka"), {QKeySequence(Qt::CTRL | Qt::Key_1)});
-  pageWidth_ = MakeAction(this, QStringLiteral("Šířka stránky"), {QKeySequence(Qt::CTRL | Qt::Key_2)});
+  wholePage_ =
+      MakeAction(this, QStringLiteral("Celá stránka"), {QKeySequence(Qt::CTRL | Qt::Key_1)});
+  pageWidth_ =
+      MakeAction(this, QStringLiteral("Šířka stránky"), {QKeySequence(Qt::CTRL | Qt::Key_2)});
   actualSize_ = MakeAction(this, QStringLiteral("100 %"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
   for (QAction* a : {wholePage_, pageWidth_, actualSize_}) {
     a->setCheckable(true);
     zoomGroup->addAction(a);
     bar->addAction(a);
   }
-  connect(wholePage_, &QAction::triggered, this,
-          [this] { view_->SetZoom(PageView::ZoomMode::kWholePage); ShowZoom(); });
-  connect(pageWidth_, &QAction::triggered, this,
-          [this] { view_->SetZoom(PageView::ZoomMode::kPageWidth); ShowZoom(); });
-  connect(actualSize_, &QAction::triggered, this, [this] { view_->SetZoomPercent(100); ShowZoom(); });
+  connect(wholePage_, &QAction::triggered, this, [this] {
+    view_->SetZoom(PageView::ZoomMode::kWholePage);
+    ShowZoom();
+  });
+  connect(pageWidth_, &QAction::triggered, this, [this] {
+    view_->SetZoom(PageView::ZoomMode::kPageWidth);
+    ShowZoom();
+  });
+  connect(actualSize_, &QAction::triggered, this, [this] {
+    view_->SetZoomPercent(100);
+    ShowZoom();
+  });
   QAction* zoomOut = MakeAction(this, QStringLiteral("Zmenšit"),
                                 {QKeySequence::ZoomOut, QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   QAction* zoomIn = MakeAction(this, QStringLiteral("Zvětšit"),
@@ -199,12 +210,19 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
                                 QKeySequence(Qt::CTRL | Qt::Key_Equal)});
   zoomOut->setText(QStringLiteral("−"));
   zoomIn->setText(QStringLiteral("+"));
-  connect(zoomOut, &QAction::triggered, this, [this] { view_->ZoomOut(); ShowZoom(); });
-  connect(zoomIn, &QAction::triggered, this, [this] { view_->ZoomIn(); ShowZoom(); });
+  connect(zoomOut, &QAction::triggered, this, [this] {
+    view_->ZoomOut();
+    ShowZoom();
+  });
+  connect(zoomIn, &QAction::triggered, this, [this] {
+    view_->ZoomIn();
+    ShowZoom();
+  });
   bar->addAction(zoomOut);
   zoomLabel_ = new QLabel(bar);
   zoomLabel_->setObjectName(QStringLiteral("zoomLabel"));
-  zoomLabel_->setMinimumWidth(zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral(" 400 % ")));
+  zoomLabel_->setMinimumWidth(
+      zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral(" 400 % ")));
   zoomLabel_->setAlignment(Qt::AlignCenter);
   bar->addWidget(zoomLabel_);
   bar->addAction(zoomIn);
@@ -229,8 +247,8 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
   });
   QAction* previousHit = MakeAction(this, QStringLiteral("Předchozí výskyt"),
                                     {QKeySequence::FindPrevious}, QStyle::SP_ArrowUp);
-  QAction* nextHit =
-      MakeAction(this, QStringLiteral("Další výskyt"), {QKeySequence::FindNext}, QStyle::SP_ArrowDown);
+  QAction* nextHit = MakeAction(this, QStringLiteral("Další výskyt"), {QKeySequence::FindNext},
+                                QStyle::SP_ArrowDown);
   connect(previousHit, &QAction::triggered, this, &PreviewWindow::PreviousHit);
   connect(nextHit, &QAction::triggered, this, [this] {
     // F3 after typing a new text searches for it first.
@@ -323,7 +341,8 @@ void PreviewWindow::Print() {
   dialog.setWindowTitle(QStringLiteral("Tisk"));
   dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
                     QAbstractPrintDialog::PrintCollateCopies |
-                    QAbstractPrintDialog::PrintCurrentPage | QAbstractPrintDialog::PrintShowPageSize);
+                    QAbstractPrintDialog::PrintCurrentPage |
+                    QAbstractPrintDialog::PrintShowPageSize);
   dialog.setMinMax(1, PageCount());
   if (dialog.exec() != QDialog::Accepted) return;
   int from = 0, to = 0;

@@ -43,17 +43,20 @@ void PrintPages(const engine::Document& doc, QPrinter& printer, int from, int to
   const bool collate = printer.collateCopies();
   printer.setFullPage(true);
   if (!printer.setPageLayout(LayoutOf(doc.pages[static_cast<size_t>(from - 1)])))
-    throw platform::Exception(platform::Utf8ToWin1250("Tiskárna " + PrinterName(printer) + " nepřijala rozměr papíru"));
+    throw platform::Exception(
+        platform::Utf8ToWin1250("Tiskárna " + PrinterName(printer) + " nepřijala rozměr papíru"));
   QPainter painter;
   if (!painter.begin(&printer))
-    throw platform::Exception(platform::Utf8ToWin1250("Na tiskárně " + PrinterName(printer) + " nelze tisknout"));
+    throw platform::Exception(
+        platform::Utf8ToWin1250("Na tiskárně " + PrinterName(printer) + " nelze tisknout"));
   bool first = true;
   auto printPage = [&](int index) {
     const engine::Page& page = doc.pages[static_cast<size_t>(index)];
     if (!first) {
       printer.setPageLayout(LayoutOf(page));
       if (!printer.newPage())
-        throw platform::Exception(platform::Utf8ToWin1250("Na tiskárně " + PrinterName(printer) + " nelze tisknout"));
+        throw platform::Exception(
+            platform::Utf8ToWin1250("Na tiskárně " + PrinterName(printer) + " nelze tisknout"));
     }
     first = false;
     const QRectF target(QPointF(0, 0),
@@ -68,7 +71,8 @@ void PrintPages(const engine::Document& doc, QPrinter& printer, int from, int to
       for (int c = 0; c < copies; ++c) printPage(i);
   }
   if (!painter.end())
-    throw platform::Exception(platform::Utf8ToWin1250("Tisk na tiskárnu " + PrinterName(printer) + " se nezdařil"));
+    throw platform::Exception(
+        platform::Utf8ToWin1250("Tisk na tiskárnu " + PrinterName(printer) + " se nezdařil"));
 }
 
 }  // namespace report

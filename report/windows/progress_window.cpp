@@ -28,16 +28,23 @@ ProgressWindow::ProgressWindow(QWidget* parent)
 void ProgressWindow::Start(int maximum) {
   gauge_->SetMaximum(maximum);
   gauge_->SetPosition(0);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame(QPoint(0, 0), size());
-    frame.moveCenter(screen->geometry().center());
-    move(frame.topLeft());
-  }
+  CentreOnScreen();
   show();
   // The run holds the thread from here on: let the window appear and paint
   // once, without taking any input.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // The frame is known once the window is on the screen: centre it again.
+  CentreOnScreen();
   gauge_->repaint();
+}
+
+void ProgressWindow::CentreOnScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  // The whole window, frame and caption included, stands in the middle.
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen->geometry().center());
+  move(frame.topLeft());
 }
 
 }  // namespace report

@@ -20,6 +20,7 @@ class ProgressWindow : public QWidget {
   static QString Caption();
 
  private:
+  void CentreOnScreen();
   Gauge* gauge_;
 };
 

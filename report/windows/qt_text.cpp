@@ -23,7 +23,8 @@ std::string ToUtf8(const QString& text) {
 
 std::string MessageToWin1250(const std::string& message) {
   QStringDecoder decoder(QStringDecoder::Utf8);
-  const QString text = decoder(QByteArrayView(message.data(), static_cast<qsizetype>(message.size())));
+  const QString text =
+      decoder(QByteArrayView(message.data(), static_cast<qsizetype>(message.size())));
   if (decoder.hasError()) return message;
   return platform::Utf8ToWin1250(ToUtf8(text));
 }

@@ -50,15 +50,16 @@ std::vector<TextHit> FindText(const engine::Document& doc, const QString& needle
           mark = QRectF(run->x, run->baseline - em, run->justifyWidth, em * 1.25);
         } else {
           const double left = run->x + width(font, text.left(at));
-          mark = QRectF(left, run->baseline - em, width(font, text.mid(at, needle.size())),
-                        em * 1.25);
+          mark =
+              QRectF(left, run->baseline - em, width(font, text.mid(at, needle.size())), em * 1.25);
         }
         if (!clip.isEmpty()) {
           const QRectF inside = mark.intersected(clip);
           // A match clipped away entirely is still marked where its field is.
           mark = inside.isEmpty() ? clip : inside;
         }
-        hits.push_back(TextHit{static_cast<int>(p), static_cast<int>(i), static_cast<int>(at), mark});
+        hits.push_back(
+            TextHit{static_cast<int>(p), static_cast<int>(i), static_cast<int>(at), mark});
       }
     }
   }

@@ -50,7 +50,8 @@ QIcon ThumbnailList::Thumbnail(int index) const {
   const engine::Page& page = doc_.pages[static_cast<size_t>(index)];
   const double w = std::max(page.width, 1), h = std::max(page.height, 1);
   const double scale = std::min(kThumbWidth / w, kThumbHeight / h);
-  const QSize size(std::max(1, static_cast<int>(w * scale)), std::max(1, static_cast<int>(h * scale)));
+  const QSize size(std::max(1, static_cast<int>(w * scale)),
+                   std::max(1, static_cast<int>(h * scale)));
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter p(&image);
