@@ -122,17 +122,15 @@ int FontFace::InnerSpaces(std::string_view utf8) {
   return spaces;
 }
 
-double FontFace::Place(std::string_view utf8, double extraPerSpace, QList<quint32>& glyphs,
-                       QList<QPointF>& positions) {
+double FontFace::Place(std::string_view utf8, double extraPerSpace, std::vector<quint32>& glyphs,
+                       std::vector<QPointF>& positions) {
   glyphs.clear();
   positions.clear();
-  glyphs.reserve(static_cast<qsizetype>(utf8.size()));
-  positions.reserve(static_cast<qsizetype>(utf8.size()));
   double x = 0;
   ForEachChar(utf8, [&](char32_t c, bool innerSpace) {
     const Glyph& glyph = Lookup(c);
-    glyphs.append(glyph.index);
-    positions.append(QPointF(x, 0));
+    glyphs.push_back(glyph.index);
+    positions.emplace_back(x, 0);
     x += glyph.advance;
     if (innerSpace) x += extraPerSpace;
   });

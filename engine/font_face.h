@@ -4,7 +4,6 @@
 // so a text measured by the layout is exactly as wide as it prints.
 #pragma once
 
-#include <QList>
 #include <QPointF>
 #include <QRawFont>
 
@@ -35,8 +34,8 @@ class FontFace {
   // Glyph indexes and pen positions (from x = 0 on the baseline) of `utf8`,
   // with `extraPerSpace` µm added after each space that stands between
   // words. Returns the width.
-  double Place(std::string_view utf8, double extraPerSpace, QList<quint32>& glyphs,
-               QList<QPointF>& positions);
+  double Place(std::string_view utf8, double extraPerSpace, std::vector<quint32>& glyphs,
+               std::vector<QPointF>& positions);
 
   // Spaces between words, those that full justification widens.
   static int InnerSpaces(std::string_view utf8);

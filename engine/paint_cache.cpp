@@ -27,32 +27,47 @@ Qt::PenStyle ToQtStyle(PenStyle style) {
 
 }  // namespace
 
-const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view text,
-                                               int32_t justifyWidth) {
-  const auto found = texts_.find(TextKey{&face, justifyWidth, text});
-  if (found != texts_.end()) return found->second.placed;
-
-  if (textBytes_ > kMaxTextBytes) {
-    texts_.clear();
-    textBytes_ = 0;
-  }
+double PaintCache::Place(FontFace& face, std::string_view text, int32_t justifyWidth) {
   double extraPerSpace = 0;
   if (justifyWidth > 0) {
     const int spaces = FontFace::InnerSpaces(text);
     const double natural = face.Advance(text);
     if (spaces > 0 && justifyWidth > natural) extraPerSpace = (justifyWidth - natural) / spaces;
   }
+  return face.Place(text, extraPerSpace, glyphs_, positions_);
+}
+
+const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view text,
+                                               int32_t justifyWidth) {
+  const TextKey probe{&face, justifyWidth, text};
+  const auto found = texts_.find(probe);
+  if (found != texts_.end()) return found->second.placed;
+
+  if (textBytes_ > kMaxTextBytes) {
+    texts_.clear();
+    seenOnce_.clear();
+    textBytes_ = 0;
+  }
+  const double width = Place(face, text, justifyWidth);
+  if (seenOnce_.insert(TextKeyHash()(probe)).second) {
+    scratch_.width = width;
+    scratch_.run.setRawFont(face.raw());
+    scratch_.run.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
+    scratch_.run.setUnderline(face.spec().underline);
+    scratch_.run.setStrikeOut(face.spec().strikeOut);
+    return scratch_;
+  }
   StoredText stored;
-  stored.placed.width = face.Place(text, extraPerSpace, glyphs_, positions_);
+  stored.placed.width = width;
   stored.placed.run.setRawFont(face.raw());
-  stored.placed.run.setGlyphIndexes(glyphs_);
-  stored.placed.run.setPositions(positions_);
+  stored.placed.run.setGlyphIndexes(QList<quint32>(glyphs_.begin(), glyphs_.end()));
+  stored.placed.run.setPositions(QList<QPointF>(positions_.begin(), positions_.end()));
   stored.placed.run.setUnderline(face.spec().underline);
   stored.placed.run.setStrikeOut(face.spec().strikeOut);
   stored.chars = std::make_unique<char[]>(text.size() + 1);
   std::memcpy(stored.chars.get(), text.data(), text.size());
   const TextKey key{&face, justifyWidth, std::string_view(stored.chars.get(), text.size())};
-  textBytes_ += text.size() + 64;
+  textBytes_ += text.size() + 16 * glyphs_.size() + 64;
   return texts_.emplace(key, std::move(stored)).first->second.placed;
 }
 

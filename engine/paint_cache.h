@@ -1,8 +1,9 @@
 // What painting keeps between pages and between paints of the same document:
-// the faces, every text placed once as a glyph run (labels repeat on every
-// page; shaping them again is most of the cost of drawing text), the images
-// decoded once, and the pens and brushes, so that painting an item allocates
-// nothing once its text has been seen.
+// the faces, the texts that repeat placed once as glyph runs (labels repeat
+// on every page; placing them again is most of the cost of drawing text), the
+// images decoded once, and the pens and brushes, so that painting an item
+// allocates nothing. A text is kept from its second use on: the values that
+// change on every page would only fill the memory.
 #pragma once
 
 #include <QBrush>
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/font_face.h"
 #include "engine/page.h"
@@ -29,7 +32,8 @@ class PaintCache {
   };
 
   FontFace& Face(const FontSpec& spec) { return faces_.Get(spec); }
-  // `text` in `face`, widened to `justifyWidth` when that is > 0.
+  // `text` in `face`, widened to `justifyWidth` when that is > 0. Valid until
+  // the next call.
   const PlacedText& Text(FontFace& face, std::string_view text, int32_t justifyWidth);
   // Null when the bytes are no picture QImage reads.
   const QImage& Image(const std::shared_ptr<const std::string>& bytes);
@@ -62,14 +66,18 @@ class PaintCache {
     QImage image;
   };
 
+  double Place(FontFace& face, std::string_view text, int32_t justifyWidth);
+
   FontFaces faces_;
   std::unordered_map<TextKey, StoredText, TextKeyHash, TextKeyEqual> texts_;
+  std::unordered_set<size_t> seenOnce_;  // hashes of the texts placed once
   size_t textBytes_ = 0;
+  PlacedText scratch_;  // a text placed for one use, over glyphs_ and positions_
   std::unordered_map<const std::string*, DecodedImage> images_;
   std::unordered_map<uint64_t, QPen> pens_;
   std::unordered_map<Color, QBrush> brushes_;
-  QList<quint32> glyphs_;
-  QList<QPointF> positions_;
+  std::vector<quint32> glyphs_;
+  std::vector<QPointF> positions_;
 };
 
 }  // namespace engine
