@@ -466,6 +466,9 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
   // Components that follow their parent's size, then the items in z-order.
   for (Laid& l : laid) {
     const Component& c = *l.c;
+    // A static band cuts what stretches beyond it.
+    if (!part.dynamic && l.parent < 0 && l.box.height > l.designHeight)
+      l.box.height = std::max(l.designHeight, band.height - l.box.top);
     const int32_t parentHeight =
         l.parent < 0 ? band.height : laid[static_cast<size_t>(l.parent)].box.height;
     const int32_t parentDesign =
