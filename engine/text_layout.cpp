@@ -51,23 +51,23 @@ void WordBreak(std::string_view para, const FontSpec& font, double maxWidth, Tex
     while (wordStart < para.size() && para[wordStart] == ' ') ++wordStart;
     size_t wordEnd = wordStart;
     while (wordEnd < para.size() && para[wordEnd] != ' ') ++wordEnd;
-    const std::string_view spaces = para.substr(i, wordStart - i);
     const std::string_view word = para.substr(wordStart, wordEnd - wordStart);
+    const std::string_view piece = para.substr(i, wordEnd - i);  // spaces and word
     i = wordEnd;
     if (word.empty()) break;  // trailing spaces
-    const std::string candidate = hasLine ? line + std::string(spaces) + std::string(word)
-                                          : std::string(spaces) + std::string(word);
-    const double w = m.Advance(font, candidate);
+    // Widths add up word by word, so that a long paragraph is measured once
+    // and not once per word.
+    const double w = (hasLine ? lineWidth : 0) + m.Advance(font, piece);
     if (w <= maxWidth || !hasLine) {
       if (w > maxWidth) {
         // A word wider than the line on its own: cut it between characters.
         std::vector<TextLine> pieces;
-        CharacterBreak(candidate, font, maxWidth, m, pieces);
+        CharacterBreak(piece, font, maxWidth, m, pieces);
         for (size_t k = 0; k + 1 < pieces.size(); ++k) out.push_back(pieces[k]);
         line = pieces.back().text;
         lineWidth = pieces.back().width;
       } else {
-        line = candidate;
+        line += piece;
         lineWidth = w;
       }
       hasLine = true;

@@ -399,4 +399,114 @@ TEST(Layout, SystemVariables) {
   EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"9.12.2025", "12:00", "Test", "1"}));
 }
 
+TEST(Layout, RegionChildrenAreOffset) {
+  Report r = SmallPaperReport();
+  Component region = Text(ComponentKind::kRegion, 5000, 2000, 30000, 10000);
+  region.brush.clear = true;
+  region.children.push_back(Label("inside", 1000, 1000));
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {region}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Find(doc, "inside").x, 10000 + 6000);
+  EXPECT_EQ(Find(doc, "inside").baseline, 10000 + 3000 + 3000);
+  ASSERT_TRUE(std::holds_alternative<ShapeItem>(doc.pages[0].items.front()));
+  const ShapeItem& outline = std::get<ShapeItem>(doc.pages[0].items.front());
+  EXPECT_FALSE(outline.filled);
+  EXPECT_EQ(outline.box.left, 15000);
+  EXPECT_EQ(outline.box.height, 10000);
+}
+
+// A GIF header of 96 × 48 pixels: 25400 × 12700 µm at 96 per inch.
+std::string Gif() { return std::string("GIF89a") + '\x60' + '\0' + '\x30' + '\0' + std::string(8, '\0'); }
+
+TEST(Layout, ImagesFitTheirBox) {
+  struct Case {
+    const char* name;
+    bool stretch, aspect, center;
+    Rect expected;  // relative to the box at (10000, 10000), 50000 × 20000
+  } cases[] = {
+      {"natural size", false, true, false, {0, 0, 25400, 12700}},
+      {"natural size centred", false, true, true, {12300, 3650, 25400, 12700}},
+      {"stretched", true, false, false, {0, 0, 50000, 20000}},
+      {"aspect kept", true, true, false, {0, 0, 40000, 20000}},
+      {"aspect kept centred", true, true, true, {5000, 0, 40000, 20000}},
+  };
+  FixedMeasurer m;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Report r = SmallPaperReport();
+    Component image = Text(ComponentKind::kImage, 0, 0, 50000, 20000);
+    image.picture = Gif();
+    image.stretchImage = c.stretch;
+    image.maintainAspectRatio = c.aspect;
+    image.center = c.center;
+    r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {image, image}));
+    const Document doc = LayOutReport(r, nullptr, m, Options());
+    ASSERT_EQ(doc.images.size(), 1u);  // stored once
+    ASSERT_EQ(doc.pages[0].items.size(), 2u);
+    const ImageItem& im = std::get<ImageItem>(doc.pages[0].items[0]);
+    EXPECT_EQ(im.box.left - 10000, c.expected.left);
+    EXPECT_EQ(im.box.top - 10000, c.expected.top);
+    EXPECT_EQ(im.box.width, c.expected.width);
+    EXPECT_EQ(im.box.height, c.expected.height);
+    EXPECT_EQ(im.clip.width, 50000);
+  }
+  // Picture data that is no picture is noted, not printed.
+  Report r = SmallPaperReport();
+  Component image = Text(ComponentKind::kImage, 0, 0, 50000, 20000);
+  image.picture = "garbage";
+  image.className = "TppImage";
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {image}));
+  std::vector<Note> notes;
+  const Document doc = LayOutReport(r, nullptr, m, Options(&notes));
+  EXPECT_TRUE(doc.pages[0].items.empty());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].text, "TppImage: picture not printed: not a BMP, PNG, GIF or JPEG file");
+}
+
+TEST(Layout, PageFooterTotalsAreTheTotalsSoFar) {
+  Report r = ListReport();
+  r.bands[3].components.push_back(Calc("N", CalcType::kSum, "", 50000));
+  r.bands[0].components.push_back(Calc("N", CalcType::kSum, "", 50000));
+  TableSource src = Numbers(30);
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 3u);
+  // Carried over in the header, up to the page in the footer: 1..10, 11..22, 23..30.
+  EXPECT_EQ(Texts(doc.pages[0])[1], "0");
+  EXPECT_EQ(Texts(doc.pages[0]).back(), "55");
+  EXPECT_EQ(Texts(doc.pages[1])[1], "55");
+  EXPECT_EQ(Texts(doc.pages[1]).back(), "253");
+  EXPECT_EQ(Texts(doc.pages[2]).back(), "465");
+}
+
+TEST(Layout, HostileModelsStillLayOut) {
+  FixedMeasurer m;
+  TableSource src = Numbers(50);
+  {
+    // Margins larger than the paper: every band gets a page of its own.
+    Report r = ListReport();
+    r.printerSetup.marginTop = 90000;
+    r.printerSetup.marginBottom = 90000;
+    const Document doc = LayOutReport(r, &src, m, Options());
+    EXPECT_EQ(doc.pages.size(), 52u);
+  }
+  {
+    // Zero and negative sizes, a memo too tall for any page, a one-µm column.
+    Report r = SmallPaperReport();
+    Component memo = Text(ComponentKind::kMemo, 0, 0, 1, 0);
+    memo.lines.assign(20, "wrapped to a character a line");
+    memo.stretch = true;
+    memo.charWrap = true;
+    Component odd = Label("odd", -5000, -5000, -10);
+    Band detail = MakeBand(BandKind::kDetail, -100, {memo, odd});
+    detail.dynamicHeight = true;
+    r.bands.push_back(detail);
+    r.bands.push_back(MakeBand(BandKind::kSummary, 0, {Label("end")}));
+    const Document doc = LayOutReport(r, &src, m, Options());
+    EXPECT_EQ(doc.pages.size(), 51u);
+    EXPECT_EQ(Find(doc, "end").page, 50);
+  }
+}
+
 }  // namespace
