@@ -10,15 +10,12 @@
 #include <iostream>
 
 #include "platform/cmdline.h"
-#include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
 #include "report/run.h"
-#ifdef TISKFORM_WINDOWS
 #include "report/windows/screen_device.h"
-#endif
 
 namespace report {
 namespace {
@@ -65,15 +62,6 @@ class SinkToUi : public platform::MessageSink {
  private:
   UserInterface& ui_;
 };
-
-#ifdef TISKFORM_WINDOWS
-// The bound job's pages for the preview. The report engine's template reader
-// and layout take this place; until they do, the preview has nothing to show
-// and the run ends in the error box.
-engine::Document LayOutReport(TFTiskform&) {
-  throw platform::Exception("The report layout is not available in this build yet");
-}
-#endif
 
 }  // namespace
 
@@ -149,12 +137,10 @@ int RunTiskform(int argc, const char* const* argv) {
                       "Kde FB je: F..S formulářem   B..Bez formuláře\r\n"
                       "\r\n"
                       "podpora@paylon.cz          www.paylon.cz");
-#ifdef TISKFORM_WINDOWS
     if (windows) {
       ShowUsageDialog(argc > 0 ? argv[0] : nullptr, usage);
       return kExitOk;
     }
-#endif
     ui.ShowError(usage);
     return kExitOk;
   }
@@ -163,14 +149,12 @@ int RunTiskform(int argc, const char* const* argv) {
                  "WAYLAND_DISPLAY is set; print to a file with --device=pdf --output=FILE.pdf\n";
     return kExitError;
   }
-#ifdef TISKFORM_WINDOWS
   if (windows) {
     std::vector<std::string> args;
     for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
     return RunScreenDevice(argc > 0 ? argv[0] : nullptr, std::move(args),
-                           ProgramFolder(argc > 0 ? argv[0] : nullptr), LayOutReport);
+                           ProgramFolder(argc > 0 ? argv[0] : nullptr));
   }
-#endif
   auto sink = std::make_shared<SinkToUi>(ui);
   platform::SetMessageSink(sink);
 

@@ -29,5 +29,5 @@ sleep 1
 mkdir -p examples/out
 TISKFORM_TEST_DISPLAY=$display TISKFORM_SCREENSHOTS=$PWD/examples/out \
   build/default/tests/windows_test \
-  --gtest_filter='MessageBoxes.*:ProgressWindow.*:PreviewTest.Search*:PreviewTest.PrintAPageRange*:WindowedJobTest.Progress*'
+  --gtest_filter='MessageBoxes.*:ProgressWindow.*:PreviewTest.Search*:PreviewTest.PrintAPageRange*:PreviewTest.Escape*'
 ls -l examples/out/*.png

@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/qt_text_measurer.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
+#include "report/print_job.h"
 #include "report/windows/main_window.h"
 #include "report/windows/message_boxes.h"
 #include "report/windows/preview.h"
@@ -55,11 +57,10 @@ void ExportData(const std::string& path, const std::function<bool(FILE*)>& write
   platform::WriteFileAtomically(path, bytes);
 }
 
-// Step 14's print: the preview with its create and close handlers, between
-// checkpoints 20 and 21.
+// Step 14's print: the preview with its create and close handlers, then
+// checkpoint 21 and the end lines.
 void PrintToPreview(TFTiskform& form, MainWindow& main, const engine::Document& doc) {
   TraceLog& trace = form.Trace();
-  trace.Write(platform::Utf8ToWin1250("TFTiskform.FormShow: 20 - Před R_X113.Print"));
   PreviewHooks hooks;
   hooks.created = [&trace] {
     trace.Write("TFTiskform.R_X113PPreviewFormCreate: 22 - Z");
@@ -79,9 +80,7 @@ void PrintToPreview(TFTiskform& form, MainWindow& main, const engine::Document& 
     ExportData(path, [&form](FILE* out) { return ExportCsv(*form.Mem(), out); });
   };
   ShowPreview(doc, hooks);
-  trace.Write("TFTiskform.FormShow: 21 - Po R_X113.Print");
-  trace.Write("************ KONEC programu Tiskform");
-  trace.Write("");
+  TraceEndOfPrint(trace);
 }
 
 }  // namespace
@@ -131,15 +130,21 @@ int RunWindowedJob(TFTiskform& form, QtUserInterface& ui, const LayoutFunction& 
   return exitCode;
 }
 
-int RunScreenDevice(const char* argv0, std::vector<std::string> args, std::string programFolder,
-                    const LayoutFunction& layout) {
+engine::Document LayOutForScreen(TFTiskform& form) {
+  const engine::Report report = JobReport(form);
+  TraceBeforePrint(form.Trace());
+  engine::QtTextMeasurer measurer;
+  return LayOutJob(form, report, measurer);
+}
+
+int RunScreenDevice(const char* argv0, std::vector<std::string> args, std::string programFolder) {
   Application app(argv0);
   QtUserInterface ui;
   const auto previous = platform::SetMessageSink(std::make_shared<QtMessageSink>());
   int code = kExitOk;
   {
     TFTiskform form(std::move(args), std::move(programFolder), ui);
-    code = RunWindowedJob(form, ui, layout);
+    code = RunWindowedJob(form, ui, LayOutForScreen);
   }
   platform::SetMessageSink(previous);
   return code;

@@ -14,10 +14,14 @@
 
 namespace report {
 
-// Loads the template into the bound run's report, applies the printer
-// overrides and lays out the pages. Throws on a template the engine cannot
-// read; the run then ends in the standard error box.
+// The print step up to the preview: the bound run's report with its printer
+// overrides (checkpoints 15 to 19), checkpoint 20, and the pages laid out.
+// Throws on a report the engine cannot lay out; the run then ends in the
+// standard error box.
 using LayoutFunction = std::function<engine::Document(TFTiskform& form)>;
+
+// The job's own print step (report/print_job.h), measured with Qt's fonts.
+engine::Document LayOutForScreen(TFTiskform& form);
 
 // The usage message (Windows-1250) as an error dialog with one OK button.
 void ShowUsageDialog(const char* argv0, const std::string& text1250);
@@ -25,8 +29,7 @@ void ShowUsageDialog(const char* argv0, const std::string& text1250);
 // The whole windowed program for one job: `args` are the positional
 // arguments (Windows-1250), `programFolder` ends with a separator. Returns
 // the exit code (report/exit_codes.h).
-int RunScreenDevice(const char* argv0, std::vector<std::string> args, std::string programFolder,
-                    const LayoutFunction& layout);
+int RunScreenDevice(const char* argv0, std::vector<std::string> args, std::string programFolder);
 
 class QtUserInterface;
 
