@@ -782,3 +782,48 @@ TEST_F(WindowedJobTest, ATemplateTheLayoutCannotReadEndsTheRunInTheErrorBox) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.back(), "TFTiskform.FormClose: 27 - K");
 }
+
+// The program itself on the test's X server: the preview of a job with more
+// than 50 records; Escape, sent as a user's key press, ends the program.
+TEST_F(WindowedJobTest, TheProgramEndsWhenThePreviewCloses) {
+  if (std::system("xdotool version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xdotool is not installed";
+  std::vector<runtest::Record> records;
+  for (int i = 1; i <= 60; ++i) records.push_back({{"Osoba", std::to_string(i)}});
+  runtest::WriteTable(data_, "F_PRIJMYI", "P.DAT", records);
+  const std::string cmd = "cd '" + dir_.path() + "' && (env -u TISKFORM_DEVICE TISKFORM_HOME='" +
+                          home_ + "' " TISKFORM_EXE " M0W F '" + data_ +
+                          "' P.DAT SKSOUBOR >out 2>err; echo $? >rc) &";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string find =
+      "xdotool search --name 'Náhled tisku' 2>/dev/null | head -1 > '" + (dir_ / "window") + "'";
+  std::string window;
+  for (int i = 0; i < 300 && window.empty(); ++i) {
+    QTest::qWait(100);
+    ASSERT_EQ(std::system(find.c_str()), 0);
+    window = ReadFile(dir_ / "window");
+  }
+  ASSERT_FALSE(window.empty()) << "no preview window; stderr: " << ReadFile(dir_ / "err");
+  window.pop_back();  // the line end
+  const std::string escape = "xdotool windowfocus --sync " + window + " key Escape";
+  ASSERT_EQ(std::system(escape.c_str()), 0);
+  for (int i = 0; i < 100 && ReadFile(dir_ / "rc").empty(); ++i) QTest::qWait(100);
+  EXPECT_EQ(ReadFile(dir_ / "rc"), "0\n") << ReadFile(dir_ / "err");
+  const std::vector<std::string> log = Log();
+  ASSERT_GE(log.size(), 12u);
+  EXPECT_EQ(log[1], "************ ZAČÁTEK programu Tiskform");
+  const std::vector<std::string> end(log.end() - 11, log.end());
+  EXPECT_EQ(end, (std::vector<std::string>{
+                     "TFTiskform.FormShow: 12 - Po DataSource1.DataSet := Mem",
+                     "TFTiskform.FormShow: 20 - Před R_X113.Print",
+                     "TFTiskform.R_X113PPreviewFormCreate: 22 - Z",
+                     "TFTiskform.R_X113PPreviewFormCreate: 23 - K",
+                     "TFTiskform.R_X113PPreviewFormClose: 24 - Z",
+                     "TFTiskform.FormClose: 26 - Z",
+                     "TFTiskform.FormClose: 27 - K",
+                     "TFTiskform.R_X113PPreviewFormClose: 25 - K",
+                     "TFTiskform.FormShow: 21 - Po R_X113.Print",
+                     "************ KONEC programu Tiskform",
+                     "",
+                 }));
+}
