@@ -68,7 +68,7 @@ TEST_F(AppTest, JsonExportOfAPayslipJob) {
   const auto j = nlohmann::ordered_json::parse(r.out);
   EXPECT_EQ(j["code"], "C1W");
   EXPECT_EQ(j["dataset"], "M_VP");
-  EXPECT_EQ(j["template"], home_ + "/RB\\C1W.RTM");
+  EXPECT_EQ(j["template"], home_ + "/RB/C1W.RTM");
   EXPECT_EQ(j["fields"].size(), 80u);
   EXPECT_EQ(j["fields"][0].dump(),
             R"({"name":"NazevVyplmista","type":"text","size":30,"calculated":false})");
@@ -110,7 +110,7 @@ TEST_F(AppTest, ExitCodes) {
   WriteTable(data_, "F_VP", "VP.DAT", {{}});
   const ProgramRun missing = Tiskform("C1W F data VP.DAT SKSOUBOR");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find("Neexistuje soubor: " + home_ + "/RB\\C1W.RTM\nKONEC tisku"),
+  EXPECT_NE(missing.err.find("Neexistuje soubor: " + home_ + "/RB/C1W.RTM\nKONEC tisku"),
             std::string::npos)
       << missing.err;
   const ProgramRun broken = Tiskform("--device=json C1W F data NONE.DAT SKSOUBOR");

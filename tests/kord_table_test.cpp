@@ -160,7 +160,7 @@ TEST_F(TableTest, OpenRefusals) {
   const std::string corrupt = "EFileError: " + Utf8ToWin1250("Datový soubor je porušen") + "\n";
   for (const std::string& bytes : {longer, shorter, std::string("\x01\x00", 2)}) {
     EXPECT_EQ(Error([&] { OpenTable(bytes, kNumber, true); }),
-              corrupt + Utf8ToWin1250(dir_.path()) + "\\TEST.DAT");
+              corrupt + Utf8ToWin1250(dir_ / "TEST.DAT"));
     EXPECT_FALSE(table_->Active());
     EXPECT_EQ(table_->RecordCount(), -1);
     table_->Close();
@@ -197,7 +197,7 @@ TEST_F(TableTest, MemoFileOpensOnlyForMemoFields) {
   EXPECT_EQ(Error([&] { OpenTable(data, {"X:A,4;"}, false); }), "no error");
   std::filesystem::remove(dir_ / "TEST.TAT");
   EXPECT_EQ(Error([&] { OpenTable(data, {"Poznamka:T;"}, false); }),
-            "EFOpenError: Cannot open file " + Utf8ToWin1250(dir_.path()) + "\\TEST.TAT");
+            "EFOpenError: Cannot open file " + Utf8ToWin1250(dir_ / "TEST.TAT"));
   EXPECT_FALSE(table_->Active());
 }
 

@@ -213,7 +213,7 @@ TEST_F(RunTest, ParameterTablesAndTemplateNames) {
   const auto missing = RunJob({"A3V3I", "F", data_, "S.DAT", "PARAM.DAT"}, home_);
   EXPECT_EQ(missing.outcome, RunOutcome::kMissingTemplate);
   EXPECT_EQ(missing.ui.messages.at(0),
-            "Neexistuje soubor: " + home_ + "/RB\\A3V3I_01.RTM\r\nKONEC tisku");
+            "Neexistuje soubor: " + home_ + "/RB/A3V3I_01.RTM\r\nKONEC tisku");
   EXPECT_EQ(
       RunJob({"A3V3I", "F", data_, "S.DAT", "SKSOUBOR"}, home_, false).records.at(0).at("Rok"),
       "<null>");
