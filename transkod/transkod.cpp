@@ -120,12 +120,15 @@ class Converter {
     } catch (const platform::Exception&) {
       return Fail("Cannot write file " + shown_, errno);
     }
+    // The new file takes only this name; the other names stay with the old one.
     if (st.st_nlink > 1)
       Say(err_, platform::Win1250ToUtf8(
                     "The file " + shown_ + " has " + std::to_string(st.st_nlink) +
-                    " names: it was converted under this one, and the other " +
-                    std::to_string(st.st_nlink - 1) +
-                    (st.st_nlink == 2 ? " keeps" : " keep") + " the old text"));
+                    " names: it was converted under this one; " +
+                    (st.st_nlink == 2 ? std::string("the other name keeps")
+                                      : "the other " + std::to_string(st.st_nlink - 1) +
+                                            " names keep") +
+                    " the old text"));
     return kExitOk;
   }
 
