@@ -293,7 +293,7 @@ std::string ReadMemoText(ReadOnlyFile& memo, int32_t position, TCodingType mode,
   if (position < 0) return text;
   uint8_t lengthBytes[kMemoLengthSize];
   uint64_t pos = static_cast<uint64_t>(position);
-  if (!memo.ReadAt(pos, lengthBytes, kMemoLengthSize)) return text;
+  if (memo.ReadSome(pos, lengthBytes, kMemoLengthSize) != kMemoLengthSize) return text;
   pos += kMemoLengthSize;
   const unsigned length = lengthBytes[0] | (lengthBytes[1] << 8);
   // Continuations could point anywhere, even back: never take more bytes than

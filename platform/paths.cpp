@@ -49,34 +49,44 @@ std::vector<std::string> MatchesInFolder(const std::string& folder, const std::s
   return found;
 }
 
-// `rest` split at "\" and "/", its root (drive or leading separator) in `root`.
-std::vector<std::string_view> SplitPath(std::string_view& rest, std::string& root) {
+// A path's root (a drive's folder, "/" or nothing) and its names.
+struct SplitResult {
+  std::string root;
+  std::vector<std::string_view> parts;
+};
+
+// Splits `rest` at "\\" and "/"; leaves in `rest` what follows the drive.
+SplitResult SplitPath(std::string_view& rest) {
+  SplitResult r;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
-    const std::string var = std::string("TISKFORM_DRIVE_") + drive;
+    // Built by appending and by construction: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on "text" + char and on assigning a literal here.
+    std::string var = "TISKFORM_DRIVE_";
+    var += drive;
     const char* value = std::getenv(var.c_str());
-    root = value && *value ? value : "/";
+    r.root = std::string(value && *value ? value : "/");
     rest.remove_prefix(2);
   } else if (!rest.empty() && IsPathDelimiter(rest[0])) {
-    root = "/";
+    r.root = std::string(1, '/');
   }
-  std::vector<std::string_view> parts;
   size_t start = 0;
   for (size_t i = 0; i <= rest.size(); ++i) {
     if (i == rest.size() || IsPathDelimiter(rest[i])) {
-      if (i > start) parts.push_back(rest.substr(start, i - start));
+      if (i > start) r.parts.push_back(rest.substr(start, i - start));
       start = i + 1;
     }
   }
-  return parts;
+  return r;
 }
 
 // `toUtf8` turns one name of the path into UTF-8.
 template <typename ToUtf8>
 std::string Resolve(std::string_view path, ToUtf8 toUtf8) {
   std::string_view rest = path;
-  std::string result;
-  for (std::string_view part : SplitPath(rest, result)) {
+  SplitResult split = SplitPath(rest);
+  std::string result = std::move(split.root);
+  for (std::string_view part : split.parts) {
     const std::string name = toUtf8(part);
     std::string candidate = Join(result, name);
     if (part != "." && part != ".." && !Exists(candidate)) {
@@ -93,7 +103,7 @@ std::string Resolve(std::string_view path, ToUtf8 toUtf8) {
     }
     result = std::move(candidate);
   }
-  if (result.empty()) result = ".";
+  if (result.empty()) return std::string(1, '.');  // the empty path
   // A trailing separator means "the folder", which POSIX calls do not mind.
   if (!rest.empty() && IsPathDelimiter(rest.back()) && result.back() != '/') result += '/';
   return result;
