@@ -13,18 +13,6 @@ constexpr size_t kMaxTextBytes = 32u << 20;
 
 QColor ToQColor(Color color) { return QColor(Red(color), Green(color), Blue(color)); }
 
-Qt::PenStyle ToQtStyle(PenStyle style) {
-  switch (style) {
-    case PenStyle::kSolid: return Qt::SolidLine;
-    case PenStyle::kDash: return Qt::DashLine;
-    case PenStyle::kDot: return Qt::DotLine;
-    case PenStyle::kDashDot: return Qt::DashDotLine;
-    case PenStyle::kDashDotDot: return Qt::DashDotDotLine;
-    case PenStyle::kClear: return Qt::NoPen;
-  }
-  return Qt::SolidLine;
-}
-
 }  // namespace
 
 double PaintCache::Place(FontFace& face, std::string_view text, int32_t justifyWidth) {
@@ -87,9 +75,11 @@ const QPen& PaintCache::Pen(Color color, int32_t width, PenStyle style) {
                        (static_cast<uint64_t>(style) << 24) | (color & 0xFFFFFF);
   auto [it, added] = pens_.try_emplace(key);
   if (added) {
-    it->second = QPen(ToQColor(color), width > 0 ? width : 0, ToQtStyle(style));
-    it->second.setCosmetic(width <= 0);
-    it->second.setJoinStyle(Qt::MiterJoin);
+    QPen& pen = it->second;
+    pen = QPen(ToQColor(color), width > 0 ? width : 0, style == PenStyle::kClear ? Qt::NoPen : Qt::SolidLine);
+    pen.setJoinStyle(Qt::MiterJoin);
+    // Dashes come cut (DashPath); their ends must not grow by the cap.
+    if (style != PenStyle::kSolid) pen.setCapStyle(Qt::FlatCap);
   }
   return it->second;
 }

@@ -404,7 +404,28 @@ TEST_F(PaintTest, UnknownPrinterIsNamed) {
   }
 }
 
-// Needs a CUPS queue that writes PDF files (scripts/cups-pdf-queue.sh sets one up).
+// Pixels inked in `a` (gray < 128) with no ink (gray < 192) in `b` a pixel away or nearer.
+long StrayInk(const QImage& a, const QImage& b) {
+  long strays = 0;
+  long inked = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (qGray(a.pixel(x, y)) >= 128) continue;
+      ++inked;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx)
+          near = b.valid(x + dx, y + dy) && qGray(b.pixel(x + dx, y + dy)) < 192;
+      strays += !near;
+    }
+  EXPECT_GT(inked, 500);
+  return strays;
+}
+
+// Needs a CUPS queue that writes PDF files (scripts/cups-pdf-queue.sh sets one
+// up). The queue's files go through PostScript, which keeps the page but not
+// the text's Unicode: the test compares the printed page with the PNG
+// device's picture of it.
 TEST_F(PaintTest, PrintsThroughCups) {
   const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
   const std::string printer = queue ? queue : "TiskformPDF";
@@ -414,7 +435,7 @@ TEST_F(PaintTest, PrintsThroughCups) {
     GTEST_SKIP() << "no CUPS queue " << printer;
 
   Document doc = PayslipDoc();
-  doc.title = "tiskform-cups-test-" + std::to_string(::getpid());
+  doc.title = "tiskform-cups-test-" + std::to_string(::getpid());  // cups-pdf names the file by it
   std::error_code ec;
   const auto before = fs::exists(out, ec) ? Listing(out) : std::vector<std::string>{};
   engine::PrintDocument(doc, printer);
@@ -429,10 +450,25 @@ TEST_F(PaintTest, PrintsThroughCups) {
         pdf = out + "/" + name;
   }
   ASSERT_FALSE(pdf.empty()) << "the queue wrote no PDF into " << out;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it finish writing
-  const std::string text = PdfText(pdf);
-  EXPECT_NE(text.find("Příjmení: Žluťoučký kůň"), std::string::npos) << text;
-  EXPECT_NE(text.find("Čistá mzda 12 345,00 Kč"), std::string::npos) << text;
+  std::string info;
+  for (int i = 0; i < 50 && info.find("Pages:") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // still being written
+    info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+  }
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+
+  const int dpi = 100;
+  Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + (dir_ / "printed") + "'");
+  const QImage printed = Load(dir_ / "printed.png");
+  const QImage expected = Load(engine::WritePng(doc, dir_ / "expected.png", dpi).front());
+  ASSERT_LE(std::abs(printed.width() - expected.width()), 1);  // rounded up or down
+  ASSERT_LE(std::abs(printed.height() - expected.height()), 1);
+  EXPECT_TRUE(IsRed(PixelAt(printed, 45000, 75000, dpi)));
+  // Edges are smoothed a little differently: ink must stand within a pixel
+  // of ink in the other picture, both ways.
+  const long strays = StrayInk(expected, printed) + StrayInk(printed, expected);
+  EXPECT_LT(strays, 20);
   fs::remove(pdf, ec);
 }
 
