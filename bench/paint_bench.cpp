@@ -5,7 +5,7 @@
 // start to finished file. Each run is a fresh process: pages per second and
 // the process's peak memory.
 //
-// `paint_bench --child=ours|plain OUT.pdf PAGES` runs one job on its own.
+// `paint_bench --child=ours|plain|png OUT PAGES` runs one job on its own.
 #include <benchmark/benchmark.h>
 
 #include <QFont>
@@ -105,6 +105,9 @@ engine::Document FormDocument(int pages) {
     text(18000, 260000, kLabels[38], fLabel);
     text(60000, 260000, Amount(2300000L + p * 17L), fValue);
     text(18000, 278000, kLabels[39], fSmall);
+    engine::FontSpec underlined = small;
+    underlined.underline = true;
+    text(60000, 278000, "podtrženo", doc.FontIndex(underlined));
     text(113000, 278000, "Žluťoučký kůň úpěl ďábelské ódy", fSmall);
     for (int i = 0; i < 14; ++i) {  // rules under the first rows, left and right
       const int32_t y = 52500 + (i / 2) * 10000, x = i % 2 ? 110000 : 18000;
@@ -157,6 +160,7 @@ int Child(const std::string& mode, const std::string& out, int pages) {
   const engine::Document doc = FormDocument(pages);
   if (mode == "ours") engine::WritePdf(doc, out);
   else if (mode == "plain") PlainPdf(doc, out);
+  else if (mode == "png") engine::WritePng(doc, out);
   else return 2;
   return 0;
 }

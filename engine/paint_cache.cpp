@@ -41,8 +41,6 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
     scratch_.width = width;
     scratch_.run.setRawFont(face.raw());
     scratch_.run.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
-    scratch_.run.setUnderline(face.spec().underline);
-    scratch_.run.setStrikeOut(face.spec().strikeOut);
     return scratch_;
   }
   StoredText stored;
@@ -50,8 +48,6 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
   stored.placed.run.setRawFont(face.raw());
   stored.placed.run.setGlyphIndexes(QList<quint32>(glyphs_.begin(), glyphs_.end()));
   stored.placed.run.setPositions(QList<QPointF>(positions_.begin(), positions_.end()));
-  stored.placed.run.setUnderline(face.spec().underline);
-  stored.placed.run.setStrikeOut(face.spec().strikeOut);
   stored.chars = std::make_unique<char[]>(text.size() + 1);
   std::memcpy(stored.chars.get(), text.data(), text.size());
   const TextKey key{&face, justifyWidth, std::string_view(stored.chars.get(), text.size())};

@@ -43,6 +43,7 @@ class PagePainter {
     }
     painter_.setPen(cache_.Pen(text.color, 0, PenStyle::kSolid));
     painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    if (face.spec().underline || face.spec().strikeOut) Decorate(text, face, placed.width);
     if (clip) painter_.restore();
   }
 
@@ -99,6 +100,21 @@ class PagePainter {
   }
 
  private:
+  // Underline and strike-out as bars in the face's own metrics: Qt's
+  // decoration of a glyph run lands in the wrong place under a scaled
+  // painter.
+  void Decorate(const TextRun& text, const FontFace& face, double width) {
+    const QRawFont& raw = face.raw();
+    const double thickness = raw.lineThickness();
+    const QBrush& brush = cache_.Brush(text.color);
+    if (face.spec().underline)
+      painter_.fillRect(QRectF(text.x, text.baseline + raw.underlinePosition() - thickness / 2, width,
+                               thickness), brush);
+    if (face.spec().strikeOut)
+      painter_.fillRect(QRectF(text.x, text.baseline - raw.xHeight() / 2 - thickness / 2, width,
+                               thickness), brush);
+  }
+
   // The fill with no pen, then the outline's dashes.
   void DashedShape(const ShapeItem& shape) {
     const QRectF box = ToRectF(shape.box);

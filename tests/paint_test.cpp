@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -352,6 +351,85 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   EXPECT_NEAR(InkRight(image, 10000, 21000, dpi), 10000 + width, 400 + px);
   EXPECT_NEAR(InkRight(image, 30000, 41000, dpi), 10000 + 150000, 400 + px);
   EXPECT_NEAR(InkRight(image, 50000, 61000, dpi), 35000, px);
+}
+
+// Dark pixels (gray < 128) in pixel row `y` from x0 to x1, and the runs they form.
+struct RowInk {
+  int dark = 0, runs = 0;
+};
+RowInk InkInRow(const QImage& image, int y, int x0, int x1) {
+  RowInk ink;
+  bool previous = false;
+  for (int x = x0; x < x1; ++x) {
+    const bool dark = qGray(image.pixel(x, y)) < 128;
+    ink.dark += dark;
+    ink.runs += dark && !previous;
+    previous = dark;
+  }
+  return ink;
+}
+
+TEST_F(PaintTest, DashesAreCutInMillimetres) {
+  const struct {
+    engine::PenStyle style;
+    int runs;  // over 100 mm
+  } cases[] = {{engine::PenStyle::kSolid, 1},
+               {engine::PenStyle::kDash, 100},    // 0.76 on, 0.25 off
+               {engine::PenStyle::kDot, 385},     // 0.13, 0.13
+               {engine::PenStyle::kDashDot, 198},  // 0.38, 0.25, 0.13, 0.25
+               {engine::PenStyle::kDashDotDot, 291}};
+  for (const int32_t width : {0, 200}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.style));
+      SCOPED_TRACE(width);
+      Document doc;
+      Page page;
+      page.width = 110000;
+      page.height = 10000;
+      page.items.push_back(LineItem{5000, 5000, 105000, 5000, engine::kBlack, width, c.style});
+      doc.pages.push_back(page);
+      const int dpi = 600;
+      const QImage image = Load(engine::WritePng(doc, dir_ / "dash.png", dpi).front());
+      const RowInk ink = InkInRow(image, static_cast<int>(5000 * dpi / 25400.0), 0, image.width());
+      EXPECT_NEAR(ink.runs, c.runs, c.runs / 20.0);
+    }
+  }
+}
+
+TEST_F(PaintTest, UnderlineAndStrikeOutSpanTheText) {
+  FontSpec plain;
+  plain.pointSize = 20;
+  FontSpec underlined = plain, struck = plain;
+  underlined.underline = true;
+  struck.strikeOut = true;
+  Document doc;
+  Page page;
+  page.width = 100000;
+  page.height = 60000;
+  page.items.push_back(Text(doc, 10000, 15000, "mmmm", plain));
+  page.items.push_back(Text(doc, 10000, 30000, "mmmm", underlined));
+  page.items.push_back(Text(doc, 10000, 45000, "mmmm", struck));
+  doc.pages.push_back(page);
+  const int dpi = 300;
+  const QImage image = Load(engine::WritePng(doc, dir_ / "decorated.png", dpi).front());
+  engine::QtTextMeasurer measurer;
+  const double width = measurer.Advance(plain, "mmmm");
+  const auto px = [&](double um) { return static_cast<int>(std::lround(um * dpi / 25400.0)); };
+  const int x0 = px(10000), x1 = px(10000 + width);
+  const double em = 20 * 25400.0 / 72;
+  // Is there a row between `from` and `to` µm below the baseline inked from
+  // the text's start to its end?
+  const auto bar = [&](int32_t baseline, double from, double to) {
+    for (int y = px(baseline + from); y <= px(baseline + to); ++y) {
+      const RowInk ink = InkInRow(image, y, x0, x1);
+      if (ink.runs == 1 && ink.dark >= (x1 - x0) * 9 / 10) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(bar(15000, 0.02 * em, 0.2 * em));  // nothing under plain text
+  EXPECT_TRUE(bar(30000, 0.02 * em, 0.2 * em));   // the underline
+  EXPECT_FALSE(bar(15000, -0.45 * em, -0.1 * em));  // the m's stems stand apart
+  EXPECT_TRUE(bar(45000, -0.45 * em, -0.1 * em));   // the strike-out joins them
 }
 
 // A 1×1 GIF whose one pixel is red.
