@@ -310,7 +310,7 @@ TEST_F(PaintTest, MeasuresLikeArial) {
   const engine::FontMetrics metrics = measurer.Metrics(arial);
   EXPECT_NEAR(metrics.ascent, 1854 * em / 2048, 1);
   EXPECT_NEAR(metrics.descent, 434 * em / 2048, 1);
-  EXPECT_GE(metrics.lineSpacing, metrics.ascent + metrics.descent);
+  EXPECT_DOUBLE_EQ(metrics.lineSpacing, metrics.ascent + metrics.descent);  // as Windows stepped lines
   EXPECT_EQ(measurer.Advance(arial, ""), 0);
   EXPECT_GT(measurer.Advance(arial, "\xFF\xC3"), 0);  // malformed bytes print as replacement marks
 }
