@@ -25,6 +25,7 @@
 
 #include "engine/devices.h"
 #include "engine/font_map.h"
+#include "engine/qt_text_measurer.h"
 
 namespace {
 
@@ -195,6 +196,21 @@ void BM_PaintPathPdf(benchmark::State& state) { RunJob(state, "ours", kPages); }
 void BM_PlainDrawTextPdf(benchmark::State& state) { RunJob(state, "plain", kPages); }
 void BM_OnePagePdf(benchmark::State& state) { RunJob(state, "ours", 1); }
 
+// The layout measures every word it places.
+void BM_MeasureWords(benchmark::State& state) {
+  engine::QtTextMeasurer measurer;
+  engine::FontSpec font;
+  font.pointSize = 9;
+  const std::string_view words[] = {"Příjmení", "Žluťoučký", "kůň", "úpěl", "ďábelské", "ódy",
+                                    "12 345,00", "Kč", "Zdravotní", "pojištění"};
+  double sum = 0;
+  for (auto _ : state)
+    for (std::string_view word : words) sum += measurer.Advance(font, word);
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(words)));
+}
+
+BENCHMARK(BM_MeasureWords);
 BENCHMARK(BM_PaintPathPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainDrawTextPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OnePagePdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -210,6 +226,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);  // for the measurer; the jobs run in their own processes
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

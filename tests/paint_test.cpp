@@ -22,6 +22,9 @@
 #include "platform/errors.h"
 #include "test_util.h"
 
+// fontconfig keeps a cache for the life of the process and never frees it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using engine::Document;
