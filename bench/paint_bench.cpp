@@ -170,6 +170,7 @@ const std::string kOut = (std::filesystem::temp_directory_path() / "tiskform-pai
 
 void RunJob(benchmark::State& state, const char* mode, int pages) {
   long maxRss = 0;
+  double cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -187,7 +188,11 @@ void RunJob(benchmark::State& state, const char* mode, int pages) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the job failed");
     maxRss = std::max(maxRss, ru.ru_maxrss);
+    cpu += ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   }
+  // The machines are shared: pages per second of the job's own CPU time
+  // shows what a quiet machine would do.
+  state.counters["pages/cpu_s"] = pages * static_cast<double>(state.iterations()) / cpu;
   state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = maxRss / 1024.0;
 }
