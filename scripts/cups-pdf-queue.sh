@@ -8,7 +8,8 @@
 #
 # The queue is TiskformPDF (TISKFORM_TEST_PRINTER overrides); its files land
 # in /var/spool/cups-pdf/tiskform (TISKFORM_TEST_PRINTER_OUT overrides), named
-# after the job's title. paint_test's PrintsThroughCups uses both.
+# after the job's title; TiskformPDFRejecting refuses every job. paint_test's
+# PrintsThroughCups and CupsRefusalIsAnError use them.
 set -euo pipefail
 
 queue=${TISKFORM_TEST_PRINTER:-TiskformPDF}
@@ -72,6 +73,13 @@ if ! lpstat -p "$queue" >/dev/null 2>&1; then
 fi
 cupsenable "$queue"
 cupsaccept "$queue"
+# A second queue that refuses every job, for the error path.
+if ! lpstat -p "${queue}Rejecting" >/dev/null 2>&1; then
+  lpadmin -p "${queue}Rejecting" -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd \
+    -D "Tiskform test queue that rejects jobs"
+fi
+cupsenable "${queue}Rejecting"
+cupsreject -r "rejects jobs for the tests" "${queue}Rejecting"
 # A machine with no default printer gets this one, so that printing to the
 # default printer can be tried too.
 lpstat -d 2>/dev/null | grep -q "system default destination:" || lpadmin -d "$queue"

@@ -503,17 +503,36 @@ long StrayInk(const QImage& a, const QImage& b) {
   return strays;
 }
 
+std::string TestQueue() {
+  const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
+  return queue ? queue : "TiskformPDF";
+}
+
+bool QueueExists(const std::string& name) {
+  return Shell("lpstat -p '" + name + "' 2>/dev/null").find("printer " + name + " ") != std::string::npos;
+}
+
+TEST_F(PaintTest, CupsRefusalIsAnError) {
+  const std::string printer = TestQueue() + "Rejecting";
+  if (!QueueExists(printer)) GTEST_SKIP() << "no CUPS queue " << printer;
+  try {
+    engine::PrintDocument(PayslipDoc(), printer);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::EWriteError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot print to printer " + printer + ": Destination \"" + printer + "\" is not accepting jobs.");
+  }
+}
+
 // Needs a CUPS queue that writes PDF files (scripts/cups-pdf-queue.sh sets one
 // up). The queue's files go through PostScript, which keeps the page but not
 // the text's Unicode: the test compares the printed page with the PNG
 // device's picture of it.
 TEST_F(PaintTest, PrintsThroughCups) {
-  const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
-  const std::string printer = queue ? queue : "TiskformPDF";
+  const std::string printer = TestQueue();
   const char* outDir = std::getenv("TISKFORM_TEST_PRINTER_OUT");
   const std::string out = outDir ? outDir : "/var/spool/cups-pdf/tiskform";
-  if (Shell("lpstat -p '" + printer + "' 2>/dev/null").find(printer) == std::string::npos)
-    GTEST_SKIP() << "no CUPS queue " << printer;
+  if (!QueueExists(printer)) GTEST_SKIP() << "no CUPS queue " << printer;
 
   Document doc = PayslipDoc();
   doc.title = "tiskform-cups-test-" + std::to_string(::getpid());  // cups-pdf names the file by it
