@@ -1,12 +1,14 @@
 #include "engine/page.h"
 
+#include <algorithm>
+
 namespace engine {
 
 int Document::FontIndex(const FontSpec& font) {
-  for (size_t i = 0; i < fonts.size(); ++i)
-    if (fonts[i] == font) return static_cast<int>(i);
+  const auto found = std::find(fonts.begin(), fonts.end(), font);
+  if (found != fonts.end()) return static_cast<int>(found - fonts.begin());
   fonts.push_back(font);
-  return static_cast<int>(fonts.size()) - 1;
+  return static_cast<int>(fonts.size() - 1);
 }
 
 }  // namespace engine
