@@ -14,7 +14,7 @@
 namespace {
 
 TEST(LayoutCorpus, EveryReportLaysOutWithNoData) {
-  const std::filesystem::path dir = PP_RB_CORPUS;
+  const std::filesystem::path dir = TEMPLATE_CORPUS_DIR;
   if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
