@@ -106,6 +106,7 @@ struct BandRenderer::Laid {
   Rect box;
   int parent = -1;  // index of the region it sits in
   int32_t designHeight = 0;
+  int32_t shifted = 0;  // moved down with the component it is relative to
   bool hasText = false, suppressible = false;
   TextBox text;
   std::string value;  // suppressible text; image bytes for DB images
@@ -152,11 +153,20 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
     case ComponentKind::kRichText:
       notes_.Add(c, "rich text printed as plain text");
       return RtfToPlainText(c.richText);
-    case ComponentKind::kVariable:
-      if (!c.onCalc.empty())
+    case ComponentKind::kVariable: {
+      if (!c.onCalc.empty()) {
         notes_.Add(c, "prints empty: its value comes from the handler " + c.onCalc +
                           ", code that is not run");
+        return {};
+      }
+      // Without a handler a variable keeps its initial value: empty, or zero.
+      static const char* const kNumeric[] = {"dtInteger", "dtLongint", "dtSingle", "dtDouble",
+                                             "dtExtended", "dtCurrency"};
+      for (const char* type : kNumeric)
+        if (c.dataType == type)
+          return c.blankWhenZero ? std::string() : FormatNumber(0, c.displayFormat, options_.separators);
       return {};
+    }
     case ComponentKind::kDBCalc: {
       const std::optional<double> v = data.calc ? data.calc(c) : std::nullopt;
       if (!v || (c.blankWhenZero && *v == 0)) return {};
@@ -243,8 +253,15 @@ void BandRenderer::DrawBackground(const Component& c, const Rect& box, std::vect
 void BandRenderer::DrawRuns(const Component& c, const TextBox& t, std::vector<PageItem>& out) {
   const int32_t innerLeft = t.box.left + t.pad, innerWidth = t.box.width - 2 * t.pad;
   const int32_t bottom = t.box.top + t.box.height;
+  // Centred or bottom-aligned text that is taller than its box keeps its top line.
+  const int32_t spare =
+      t.box.height - 2 * t.pad - static_cast<int32_t>(t.lines.size()) * t.lineHeight;
+  const int32_t shift = spare <= 0                                    ? 0
+                        : c.verticalAlignment == VAlign::kCenter ? spare / 2
+                        : c.verticalAlignment == VAlign::kBottom ? spare
+                                                                  : 0;
   for (size_t i = 0; i < t.lines.size(); ++i) {
-    const int32_t lineTop = t.box.top + t.pad + static_cast<int32_t>(i) * t.lineHeight;
+    const int32_t lineTop = t.box.top + t.pad + shift + static_cast<int32_t>(i) * t.lineHeight;
     if (i > 0 && lineTop >= bottom) break;  // below the box: clipped away whole
     const TextLine& l = t.lines[i];
     if (l.text.empty()) continue;
@@ -370,8 +387,11 @@ void BandRenderer::DrawImage(const Component& c, const std::string& bytes, const
   im.clip = box;
   im.box.width = static_cast<int32_t>(std::lround(w));
   im.box.height = static_cast<int32_t>(std::lround(h));
-  im.box.left = box.left + (c.center ? (box.width - im.box.width) / 2 : 0);
-  im.box.top = box.top + (c.center ? (box.height - im.box.height) / 2 : 0);
+  const int32_t spareX = box.width - im.box.width, spareY = box.height - im.box.height;
+  const bool centreX = c.center || c.alignment == HAlign::kCenter;
+  const bool centreY = c.center || c.verticalAlignment == VAlign::kCenter;
+  im.box.left = box.left + (centreX ? spareX / 2 : c.alignment == HAlign::kRight ? spareX : 0);
+  im.box.top = box.top + (centreY ? spareY / 2 : c.verticalAlignment == VAlign::kBottom ? spareY : 0);
   out.emplace_back(im);
 }
 
@@ -454,6 +474,27 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
   std::vector<Laid> laid;
   for (const Component* c : part.components) Lay(*c, 0, -part.yShift, -1, data, laid);
 
+  // Components that move down with a stretching one, by as much as it grew.
+  for (size_t k = 0; k < laid.size(); ++k) {
+    const std::string& anchor = laid[k].c->shiftRelativeTo;
+    if (anchor.empty()) continue;
+    int32_t grown = 0;
+    for (size_t j = 0; j < laid.size(); ++j)
+      if (j != k && laid[j].c->name == anchor) {
+        grown = std::max(0, laid[j].box.height - laid[j].designHeight) + laid[j].shifted;
+        break;
+      }
+    if (grown <= 0) continue;
+    laid[k].shifted = grown;
+    laid[k].box.top += grown;
+    // A region takes its components along.
+    for (size_t j = k + 1; j < laid.size(); ++j) {
+      int p = laid[j].parent;
+      while (p >= 0 && p != static_cast<int>(k)) p = laid[static_cast<size_t>(p)].parent;
+      if (p == static_cast<int>(k)) laid[j].box.top += grown;
+    }
+  }
+
   PreparedBand band;
   band.height = part.designHeight;
   if (part.dynamic) {
@@ -488,6 +529,14 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
   }
 
   band.pieces.emplace_back();
+  if (!part.background.clear && part.background.color != kWhite) {
+    ShapeItem fill;
+    fill.box = {0, 0, part.parentWidth, band.height};
+    fill.filled = true;
+    fill.fill = part.background.color;
+    fill.outlined = false;
+    band.pieces.back().items.emplace_back(fill);
+  }
   auto items = [&]() -> std::vector<PageItem>& {
     if (band.pieces.back().kind != Piece::Kind::kItems) band.pieces.emplace_back();
     return band.pieces.back().items;

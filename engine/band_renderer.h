@@ -64,6 +64,7 @@ struct BandPart {
   int32_t bottomOffset = 0;
   int32_t yShift = 0;       // subtracted from the components' tops
   int32_t parentWidth = 0;  // the width ParentWidth components take
+  Brush background{kWhite, true};
 };
 
 class BandRenderer {

@@ -198,6 +198,7 @@ void Layouter::EmitBand(const Band& band, int record, int rangeBegin, int rangeE
     part.bottomOffset = last ? band.bottomOffset : 0;
     part.yShift = segmentTop;
     part.parentWidth = w.width;
+    part.background = band.background;
     FlowItem item = first ? proto : FlowItem();
     if (!first) item.reprints = proto.reprints;
     Push(std::move(item), renderer_->Prepare(part, Data(record, &w.calcs)), w.dx, record,
@@ -243,6 +244,11 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
     item.body = depth > 0;
     item.reprints = outerReprints;
     EmitBand(*title, begin < end ? begin : -1, begin, end, w, item);
+    // A title on a page of its own: the report proper starts on the next.
+    if (title->newPage && depth == 0 && !flow_.empty()) {
+      flow_.back().body = true;
+      pending_.newPageBefore = true;
+    }
   }
 
   const size_t groups = r.groups.size();
@@ -352,6 +358,7 @@ PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowInd
   part.bottomOffset = band.bottomOffset;
   const PrinterSetup& ps = report_.printerSetup;
   part.parentWidth = ps.paperWidth - ps.marginLeft - ps.marginRight;
+  part.background = band.background;
   DataContext data = Data(record, nullptr);
   if (flowIndex >= 0 && static_cast<size_t>(flowIndex) < calcSnapshots_.size()) {
     const std::vector<std::optional<double>>* values = &calcSnapshots_[static_cast<size_t>(flowIndex)];
@@ -396,9 +403,13 @@ Document Layouter::Run() {
   frame.footer = heights[1];
   frame.columnHeader = heights[2];
   frame.columnFooter = heights[3];
+  frame.headerOnFirstPage = !pageBands[0] || pageBands[0]->printOnFirstPage;
+  frame.footerOnFirstPage = !pageBands[1] || pageBands[1]->printOnFirstPage;
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
   for (const PagePlan& plan : plans) {
+    // The last page keeps the room of a header or footer it does not print.
+    const bool last = &plan == &plans.back();
     Page page;
     page.width = ps.paperWidth;
     page.height = ps.paperHeight;
@@ -440,7 +451,9 @@ Document Layouter::Run() {
           pageBand = pageBands[3];
           break;
       }
-      if (!pageBand) continue;
+      if (!pageBand || (last && !pageBand->printOnLastPage && &plan != &plans.front() &&
+                        (pageBand == pageBands[0] || pageBand == pageBands[1])))
+        continue;
       // A header's totals are those carried over from the pages before.
       int snapshot = flowIndex;
       if (flowIndex == firstFlow && (p.slot == Slot::kPageHeader || p.slot == Slot::kColumnHeader))
