@@ -209,13 +209,16 @@ BandRenderer::TextBox BandRenderer::LayText(const Component& c, const std::strin
                                             const Rect& design) {
   TextBox t;
   t.box = design;
-  t.font = doc_.FontIndex(SpecOf(c.font));
-  auto m = metrics_.find(t.font);
-  if (m == metrics_.end())
-    m = metrics_.emplace(t.font, measurer_.Metrics(doc_.fonts[static_cast<size_t>(t.font)])).first;
+  auto font = fonts_.find(&c);
+  if (font == fonts_.end()) {
+    const int index = doc_.FontIndex(SpecOf(c.font));
+    font = fonts_.emplace(&c, std::make_pair(index, measurer_.Metrics(doc_.fonts[static_cast<size_t>(index)]))).first;
+  }
+  t.font = font->second.first;
+  const FontMetrics* m = &font->second.second;
   const FontSpec& spec = doc_.fonts[static_cast<size_t>(t.font)];
-  t.ascent = static_cast<int32_t>(std::lround(m->second.ascent));
-  t.lineHeight = static_cast<int32_t>(std::lround(m->second.lineSpacing)) +
+  t.ascent = static_cast<int32_t>(std::lround(m->ascent));
+  t.lineHeight = static_cast<int32_t>(std::lround(m->lineSpacing)) +
                  (IsMemoKind(c.kind) ? c.leading : 0);
   t.pad = c.border.visible ? std::max<int32_t>(0, c.border.padding) : 0;
   const WrapMode mode = c.charWrap                                ? WrapMode::kCharacter
@@ -459,9 +462,26 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
       break;
     default:
       if (IsTextKind(c.kind)) {
-        const std::string text = TextOf(c, data, l.suppressible);
         l.hasText = true;
-        l.text = LayText(c, text, l.box);
+        // A label's or memo's text is the same on every record: laid out once.
+        const bool fixed = c.kind == ComponentKind::kLabel || c.kind == ComponentKind::kMemo ||
+                           c.kind == ComponentKind::kRichText;
+        const auto cached = fixed ? fixedText_.find(&c) : fixedText_.end();
+        std::string text;
+        if (cached != fixedText_.end()) {
+          l.text = cached->second;
+          l.text.box.left += l.box.left - c.left;
+          l.text.box.top += l.box.top - c.top;
+        } else {
+          text = TextOf(c, data, l.suppressible);
+          l.text = LayText(c, text, l.box);
+          if (fixed) {
+            TextBox design = l.text;
+            design.box.left -= l.box.left - c.left;
+            design.box.top -= l.box.top - c.top;
+            fixedText_.emplace(&c, std::move(design));
+          }
+        }
         l.box = l.text.box;
         if (l.suppressible) l.value = text;
       }
@@ -592,9 +612,10 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
   return band;
 }
 
-void BandRenderer::Place(const PreparedBand& band, int32_t dx, int32_t dy, const PageContext& page,
-                         SuppressState& suppress, std::vector<PageItem>& out) {
-  for (const Piece& p : band.pieces) {
+void BandRenderer::Place(PreparedBand& band, bool consume, int32_t dx, int32_t dy,
+                         const PageContext& page, SuppressState& suppress,
+                         std::vector<PageItem>& out) {
+  for (Piece& p : band.pieces) {
     switch (p.kind) {
       case Piece::Kind::kItems:
         break;
@@ -616,8 +637,11 @@ void BandRenderer::Place(const PreparedBand& band, int32_t dx, int32_t dy, const
         continue;
       }
     }
-    for (const PageItem& item : p.items) {
-      out.push_back(item);
+    for (PageItem& item : p.items) {
+      if (consume)
+        out.push_back(std::move(item));
+      else
+        out.push_back(item);
       Move(out.back(), dx, dy);
     }
   }

@@ -407,6 +407,10 @@ Document Layouter::Run() {
   frame.footerOnFirstPage = !pageBands[1] || pageBands[1]->printOnFirstPage;
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
+  // Bands placed once give their items to the page; reprinted headers copy them.
+  std::vector<bool> reprinted(flow_.size());
+  for (const FlowItem& item : flow_)
+    for (int k : item.reprints) reprinted[static_cast<size_t>(k)] = true;
   for (const PagePlan& plan : plans) {
     // The last page keeps the room of a header or footer it does not print.
     const bool last = &plan == &plans.back();
@@ -432,7 +436,7 @@ Document Layouter::Run() {
       switch (p.slot) {
         case Slot::kFlow:
         case Slot::kReprint:
-          renderer_->Place(prepared_[static_cast<size_t>(p.item)],
+          renderer_->Place(prepared_[static_cast<size_t>(p.item)], !reprinted[static_cast<size_t>(p.item)],
                            ps.marginLeft + flowDx_[static_cast<size_t>(p.item)], p.y, ctx, suppress,
                            page.items);
           continue;
@@ -458,8 +462,8 @@ Document Layouter::Run() {
       int snapshot = flowIndex;
       if (flowIndex == firstFlow && (p.slot == Slot::kPageHeader || p.slot == Slot::kColumnHeader))
         snapshot = firstFlow - 1;
-      const PreparedBand band = PreparePageBand(*pageBand, recordOf(flowIndex), snapshot);
-      renderer_->Place(band, ps.marginLeft, p.y, ctx, suppress, page.items);
+      PreparedBand band = PreparePageBand(*pageBand, recordOf(flowIndex), snapshot);
+      renderer_->Place(band, true, ps.marginLeft, p.y, ctx, suppress, page.items);
     }
     doc_.pages.push_back(std::move(page));
   }
