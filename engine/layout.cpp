@@ -429,6 +429,12 @@ Document Layouter::Run() {
     auto recordOf = [&](int flowIndex) {
       return flowIndex >= 0 ? flowRecord_[static_cast<size_t>(flowIndex)] : firstRecord;
     };
+    size_t itemCount = 0;
+    for (const Placement& p : plan.placements)
+      if (p.slot == Slot::kFlow || p.slot == Slot::kReprint)
+        for (const Piece& piece : prepared_[static_cast<size_t>(p.item)].pieces)
+          itemCount += piece.items.size() + 3;
+    page.items.reserve(itemCount + 64);
     SuppressState suppress;
     for (const Placement& p : plan.placements) {
       const Band* pageBand = nullptr;
