@@ -225,7 +225,24 @@ BandRenderer::TextBox BandRenderer::LayText(const Component& c, const std::strin
                         : (c.wordWrap || IsMemoKind(c.kind)) ? WrapMode::kWord
                                                                   : WrapMode::kNone;
   const double inner = std::max<int32_t>(1, design.width - 2 * t.pad);
-  t.lines = BreakLines(text, spec, inner, mode, measurer_);
+  if (text.find('\t') == std::string::npos) {
+    t.lines = BreakLines(text, spec, inner, mode, measurer_);
+  } else {
+    // Tab stops every four spaces: fonts draw no tab, and a missing glyph would print.
+    std::string expanded;
+    size_t column = 0;
+    for (char ch : text) {
+      if (ch == '\t') {
+        const size_t n = 4 - column % 4;
+        expanded.append(n, ' ');
+        column += n;
+      } else {
+        expanded += ch;
+        column = (ch == '\n' || ch == '\r') ? 0 : column + ((ch & 0xC0) != 0x80);
+      }
+    }
+    t.lines = BreakLines(expanded, spec, inner, mode, measurer_);
+  }
   if (c.autoSize && mode == WrapMode::kNone && !IsMemoKind(c.kind)) {
     double widest = 0;
     for (const TextLine& l : t.lines) widest = std::max(widest, l.width);

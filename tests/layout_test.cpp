@@ -576,4 +576,14 @@ TEST(Layout, VariablesWithoutHandlerKeepTheirInitialValue) {
   EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"0,00"}));
 }
 
+TEST(Layout, TabsBecomeSpacesToTheNextStop) {
+  Report r = SmallPaperReport();
+  Component memo = Text(ComponentKind::kMemo, 0, 0, 50000, 20000);
+  memo.lines = {"a\tb", "abcd\tč\te"};
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {memo}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"a   b", "abcd    č   e"}));
+}
+
 }  // namespace
