@@ -127,13 +127,19 @@ int Layouter::GroupField(const Report& r, const Group& g) {
     const Component* c = nullptr;
     for (const Band& b : r.bands)
       if (!c) c = FindComponent(b.components, g.breakName);
-    field = c ? c->dataField : std::string();
+    if (!c) {
+      notes_.Add(0, g.name + ": breaks on " + g.breakName + ", which the report does not have; "
+                             "the group never breaks");
+      return -1;
+    }
+    // A component without a field prints the same text on every record.
+    if (c->dataField.empty()) return -1;
+    field = c->dataField;
   }
   for (size_t i = 0; i < fields_.size(); ++i)
     if (SameName(fields_[i].name, field)) return static_cast<int>(i);
   if (!records_.empty())
-    notes_.Add(0, g.name + ": the data has no field " + (field.empty() ? g.breakName : field) +
-                      "; the group never breaks");
+    notes_.Add(0, g.name + ": the data has no field " + field + "; the group never breaks");
   return -1;
 }
 
