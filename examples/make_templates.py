@@ -32,7 +32,7 @@ def signature(b, x, y, w, text):
     b.label(x, y + 1, w, 3.5, text, size=7, align='C')
 
 
-def table_rows(b, y, rows, cols, row_h=6.0, size=8):
+def table_rows(b, y, rows, cols, row_h=6.0, size=8, blank_zero=True):
     """Numbered lines of a form: rows are (number, text, field or fields);
     cols give the x of the text column and (x, width, format) per amount."""
     for no, text, names in rows:
@@ -45,7 +45,8 @@ def table_rows(b, y, rows, cols, row_h=6.0, size=8):
         for (x, w, fmt), name in zip(cols, names):
             b.vline(x, y, row_h)
             if name:
-                b.amount(x + 1, y + (row_h - 4.2) / 2, w - 2.5, 4.2, name, fmt, size=size + 1)
+                b.amount(x + 1, y + (row_h - 4.2) / 2, w - 2.5, 4.2, name, fmt, size=size + 1,
+                         blank_zero=blank_zero)
         y += row_h
     return y
 
@@ -259,7 +260,7 @@ def summary_overview():
     h.label(96, 16.6, 60, 3, 'DIČ plátce daně', size=6)
     h.label(96, 19.8, 8, 4, 'CZ', size=9, bold=True)
     h.char_boxes(104, 19.2, ['IDentp%d' % i for i in range(1, 11)], cw=5, h=5, size=8)
-    h.cell(160, 16, 30, 9, 'Finanční úřad', 'FinUraduV')
+    h.cell(160, 16, 30, 9, 'Finančnímu úřadu v', 'FinUraduV')
     y = 27
     h.box(0, y, W, 10, fill=LIGHT)
     for x, w, t, a in ((0, 9, 'Poř. č.', 'C'), (9, 58, 'Příjmení a jméno / adresa', 'L'),
@@ -325,13 +326,13 @@ def payslip():
     d.amount(164, 0.3, 25, 4, 'Castka', KC2, size=8)
     page_footer(r, 'Výplatní pásky')
 
-    g = r.group('OsobaCela', 39, 36, keep_together=True)
+    g = r.group('OsobaCela', 35, 36, keep_together=True)
     h = g.header
     h.box(0, 0.5, W, 7, fill=GREY)
     h.label(2, 1.5, 60, 5.5, 'VÝPLATNÍ PÁSKA', size=12, bold=True)
     h.label(55, 2.3, 20, 4, 'za měsíc', size=8, align='R')
-    h.field(76, 2, 25, 4.5, 'NazevMes', size=9, bold=True)
-    h.field(101, 2, 12, 4.5, 'Rok', size=9, bold=True)
+    h.field(76, 2, 20, 4.5, 'NazevMes', size=9, bold=True)
+    h.field(96, 2, 12, 4.5, 'Rok', size=9, bold=True)
     h.field(114, 2, 74, 4.5, 'NazevPod', size=9, bold=True, align='R')
     h.cell(0, 9, 24, 9, 'Osobní číslo', 'OsobaCela', bold=True)
     h.cell(24, 9, 46, 9, 'Příjmení', 'Prijmeni', bold=True)
@@ -448,7 +449,7 @@ def union_fees():
         'přiznání.'], size=8)
 
     b.label(0, 150, 8, 5, 'V', size=10)
-    b.field(8, 150, 60, 5, 'SmlouvaV', size=10)
+    b.field(5, 150, 60, 5, 'SmlouvaV', size=10)
     b.label(70, 150, 10, 5, 'dne', size=10)
     b.sysvar(80, 150, 40, 5, 'vtDate', DATE, size=10)
     b.label(0, 158, 25, 5, 'Vystavil:', size=10)
@@ -522,18 +523,15 @@ def pension_record():
         for x, w, t in cols[1:]:
             b.vline(x, y, rh)
         b.field(8, y + 2, 12, 4.2, 'CKod%d' % row, size=9, align='C')
-        b.field(22, y + 2, 6, 4.2, 'DenOd%d' % row, size=9, align='R')
-        b.field(28, y + 2, 6, 4.2, 'MesicOd%d' % row, size=9, align='L')
-        b.label(27.4, y + 2, 1.5, 4.2, '.', size=9)
-        b.field(36, y + 2, 6, 4.2, 'DenDo%d' % row, size=9, align='R')
-        b.label(41.4, y + 2, 1.5, 4.2, '.', size=9)
-        b.field(42, y + 2, 6, 4.2, 'MesicDo%d' % row, size=9, align='L')
-        b.amount(49.5, y + 2, 8.5, 4.2, 'Dny%d' % row, '0', size=9)
+        b.field(21, y + 2, 14, 4.2, 'CDenOd%d' % row, size=9, align='C')
+        b.field(35, y + 2, 14, 4.2, 'CDenDo%d' % row, size=9, align='C')
+        b.amount(49.5, y + 2, 8.5, 4.2, 'Dny%d' % row, '0', size=9, blank_zero=True)
         for m in range(12):
             b.box(59 + m * 5.5, y, 5.5, rh)
             b.field(59 + m * 5.5, y + 2, 5.5, 4.2, 'X%d%02d' % (row, m + 1), size=9, align='C')
         b.amount(126, y + 2, 13, 4.2, 'VylDoby%d' % row, '0', size=9, blank_zero=True)
-        b.amount(141, y + 2, 28, 4.2, 'VymZaklad%d' % row, KC, size=9, bold=True)
+        b.amount(141, y + 2, 28, 4.2, 'VymZaklad%d' % row, KC, size=9, bold=True,
+                 blank_zero=True)
         b.amount(171, y + 2, 18, 4.2, 'DobyOdect%d' % row, '0', size=9, blank_zero=True)
         y += rh
 
@@ -572,8 +570,7 @@ def sickness_attachment():
     b.cell(0, 14, 40, 9, 'Číslo dokladu', 'Doklad', '0')
     b.cell(40, 14, 50, 9, 'Číslo rozhodnutí o DPN', 'Legitimace')
     b.cell(90, 14, 20, 9, 'Znak dávky', 'ZnakND', align='C')
-    b.cell(110, 14, 40, 9, 'Dávka za dobu od', 'DatumOd', bold=True)
-    b.cell(150, 14, 40, 9, 'do', 'DatumDo', bold=True)
+    b.cell(110, 14, 80, 9, 'Příjmení a jméno zaměstnance', 'PrijmeniJm', bold=True)
 
     b.heading(0, 26, 95, 5, 'Zaměstnavatel')
     b.cell(0, 31, 95, 9, 'Název', 'NPodniku', bold=True)
@@ -584,9 +581,10 @@ def sickness_attachment():
     b.heading(95, 26, 95, 5, 'Zaměstnanec')
     b.cell(95, 31, 50, 9, 'Příjmení', 'Prijmeni', bold=True)
     b.cell(145, 31, 45, 9, 'Jméno', 'Jmeno', bold=True)
-    b.cell(95, 40, 25, 9, 'Rodné číslo', 'RC1', align='R')
-    b.label(119.6, 43.6, 2, 4.2, '/', size=9)
-    b.cell(120, 40, 20, 9, '', 'RC2')
+    b.cell(95, 40, 45, 9, 'Rodné číslo')
+    b.field(96.5, 43.6, 17, 4.2, 'RC1', size=9, align='R')
+    b.label(113.5, 43.6, 2.5, 4.2, '/', size=9, align='C')
+    b.field(116, 43.6, 20, 4.2, 'RC2', size=9)
     b.cell(140, 40, 25, 9, 'Osobní číslo', 'A1')
     b.cell(165, 40, 25, 9, 'Úvazek hod./týd.', 'Hodiny', '0.##', 'R')
     b.cell(95, 49, 30, 9, 'Vznik zaměstnání', 'VznikPP')
@@ -697,7 +695,7 @@ def social_insurance_overview():
     b.box(0, y, W, 6, fill=LIGHT)
     b.label(0.5, y + 1.2, 7, 3.5, 'Ř.', size=7, bold=True, align='C')
     b.label(9.5, y + 1.2, 100, 3.5, 'Ukazatel', size=7, bold=True)
-    b.label(131, y + 1.2, 23, 3.5, 'Počet', size=7, bold=True, align='C')
+    b.label(131, y + 1.2, 23, 3.5, 'Počet / kód', size=7, bold=True, align='C')
     b.label(156, y + 1.2, 33, 3.5, 'Kč', size=7, bold=True, align='C')
     cols = [(130, 25, '#,0.##'), (155, 35, KC2)]
     y = table_rows(b, y + 6, [
@@ -854,7 +852,7 @@ def employment_notice():
     y += 5
     b.cell(0, y, 120, 9, 'Název', 'Comp_Nam', bold=True)
     b.cell(120, y, 35, 9, 'IČ', 'Comp_ID')
-    b.cell(155, y, 35, 9, 'Variabilní symbol', 'Comp_VS', bold=True)
+    b.cell(155, y, 35, 9, 'Číslo plátce (var. symbol)', 'CisloPlatce', bold=True)
     y += 9
     b.cell(0, y, W, 9, 'Sídlo', 'SidloZamestnavatele')
 
@@ -911,11 +909,11 @@ def collective_notice():
     d.field(1, 0.9, 12, 4.2, 'Kod', size=9, align='C', bold=True)
     d.field(16, 0.9, 31, 4.2, 'CisloPoj', size=9)
     d.field(50, 0.9, 77, 4.2, 'PrijmeniJmenoZP', size=9)
-    d.field(131, 0.9, 7, 4.2, 'ZmDenZP', size=9, align='R')
-    d.label(138, 0.9, 2, 4.2, '.', size=9)
-    d.field(140, 0.9, 6, 4.2, 'ZmMesZP', size=9, align='R')
-    d.label(146, 0.9, 2, 4.2, '.', size=9)
-    d.field(148, 0.9, 12, 4.2, 'ZmRokZP', size=9)
+    d.field(129, 0.9, 9, 4.2, 'ZmDenZP', size=9, align='R')
+    d.label(138, 0.9, 1.5, 4.2, '.', size=9)
+    d.field(139.5, 0.9, 5, 4.2, 'ZmMesZP', size=9)
+    d.label(143.8, 0.9, 1.5, 4.2, '.', size=9)
+    d.field(145.3, 0.9, 12, 4.2, 'ZmRokZP', size=9)
     d.field(163, 0.9, 26, 4.2, 'RokNar', size=9, align='C')
 
     s = r.band('TppSummaryBand', 46)
@@ -927,7 +925,7 @@ def collective_notice():
     s.field(0, 20, 130, 4, 'AdrOSSZ3', size=8)
     s.field(0, 24, 130, 4, 'AdrOSSZ4', size=8)
     s.label(0, 30, 30, 4, 'Vyhotovil:', size=8)
-    s.field(30, 30, 70, 4, 'JmenoVystavitele', size=9)
+    s.hline(30, 34, 60, style='psDot')
     s.label(0, 35, 30, 4, 'Dne:', size=8)
     s.sysvar(30, 35, 40, 4, 'vtDate', DATE, size=9)
     signature(s, 115, 38, 75, 'razítko a podpis zaměstnavatele')

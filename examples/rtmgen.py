@@ -181,12 +181,14 @@ class Band:
 
     # -- composites -------------------------------------------------------
     def cell(self, x, y, w, h, caption, name=None, fmt=None, align='L', size=9,
-             bold=False, blank_zero=False):
+             bold=False, blank_zero=None):
         """A ruled box with a small caption in its top-left corner and the
         value below it, as the boxes of a printed official form."""
         self.box(x, y, w, h)
         if caption:
             self.label(x + 1, y + 0.6, w - 2, 3, caption, size=6)
+        if blank_zero is None:
+            blank_zero = align == 'R'  # an amount box stays empty rather than print 0
         if name:
             vy = y + (3.6 if caption else (h - 4.2) / 2)
             self.field(x + 1.5, vy, w - 3, 4.2, name, fmt, size, bold, align, blank_zero)
