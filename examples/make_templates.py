@@ -371,39 +371,6 @@ def payslip():
 
 
 # ---------------------------------------------------------------------------
-# S2W  Přehled hrubých mezd (M_VP): a line per record, totals per centre
-
-def gross_wages():
-    r = Report('Přehled hrubých mezd', two_pass=True)
-    h = r.band('TppHeaderBand', 24)
-    h.label(0, 0, 120, 6, 'PŘEHLED HRUBÝCH MEZD', size=13, bold=True)
-    h.field(110, 0.5, 80, 5, 'NazevPod', size=9, bold=True, align='R')
-    h.label(0, 7, 20, 4.5, 'za měsíc', size=9)
-    h.field(20, 7, 25, 4.5, 'NazevMes', size=9, bold=True)
-    h.field(45, 7, 15, 4.5, 'Rok', size=9, bold=True)
-    h.box(0, 15, W, 8, fill=LIGHT)
-    for x, w, t, a in ((0, 22, 'Osobní číslo', 'L'), (22, 60, 'Příjmení a jméno', 'L'),
-                       (82, 20, 'DM', 'C'), (102, 48, 'Mzdová složka', 'L'),
-                       (150, 20, 'Hodiny', 'R'), (170, 20, 'Částka Kč', 'R')):
-        h.label(x + 1, 17, w - 2, 4, t, size=7, bold=True, align=a)
-    d = r.band('TppDetailBand', 4.6)
-    d.field(1, 0.3, 20, 4, 'OsobaCela', size=8)
-    d.field(23, 0.3, 30, 4, 'Prijmeni', size=8, bold=True)
-    d.field(53, 0.3, 28, 4, 'Jmeno', size=8)
-    d.field(83, 0.3, 18, 4, 'DM', size=8, align='C', blank_zero=True)
-    d.field(103, 0.3, 46, 4, 'NazevDM', size=8)
-    d.amount(151, 0.3, 18, 4, 'Hodiny', '#,0.00', size=8, blank_zero=True)
-    d.amount(171, 0.3, 18, 4, 'Castka', KC2, size=8)
-    s = r.band('TppSummaryBand', 10)
-    s.box(0, 1, W, 6.5, fill=GREY)
-    s.label(2, 2.3, 80, 4, 'Celkem', size=8, bold=True)
-    s.calc(151, 2.3, 18, 4, 'Hodiny', '#,0.00', size=8)
-    s.calc(165, 2.3, 24, 4, 'Castka', KC2, size=8)
-    page_footer(r, 'Přehled hrubých mezd')
-    return r
-
-
-# ---------------------------------------------------------------------------
 # A441  Potvrzení o zaplacení členských příspěvků odborové organizaci (M_A441)
 
 def union_fees():
@@ -938,7 +905,6 @@ FORMS = [
     (annual_settlement, ['A3VW', 'A3VW_06', 'A3V3I']),
     (summary_overview, ['S69W1']),
     (payslip, ['C1W', 'C1W1']),
-    (gross_wages, ['S2W']),
     (union_fees, ['A441', 'A442']),
     (pension_record, ['S65W', 'S65W1']),
     (sickness_attachment, ['S34']),

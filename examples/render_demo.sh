@@ -29,7 +29,6 @@ firm=(-1 -1 -1 -1 -1 "$data/BSIDENTP.000")
 # name, code, data file, parameter file, further arguments
 jobs=(
   "vyplatni-pasky   C1W    VYPLPAS.DAT  SKSOUBOR"
-  "hrube-mzdy       S2W    VYPLPAS.DAT  SKSOUBOR"
   "prehled-zp       S0W1   PREHLZP.DAT  SKSOUBOR"
   "potvrzeni-prijmu M0W    PRIJMYI.DAT  SKSOUBOR"
   "rocni-zuctovani  A3VW   SOUBDANI.DAT VYBERWIN.DAT"
