@@ -878,9 +878,9 @@ def collective_notice():
     d.field(50, 0.9, 77, 4.2, 'PrijmeniJmenoZP', size=9)
     d.field(129, 0.9, 9, 4.2, 'ZmDenZP', size=9, align='R')
     d.label(138, 0.9, 1.5, 4.2, '.', size=9)
-    d.field(139.5, 0.9, 5, 4.2, 'ZmMesZP', size=9)
-    d.label(143.8, 0.9, 1.5, 4.2, '.', size=9)
-    d.field(145.3, 0.9, 12, 4.2, 'ZmRokZP', size=9)
+    d.field(139.3, 0.9, 4, 4.2, 'ZmMesZP', size=9)
+    d.label(142.9, 0.9, 1.5, 4.2, '.', size=9)
+    d.field(144.3, 0.9, 12, 4.2, 'ZmRokZP', size=9)
     d.field(163, 0.9, 26, 4.2, 'RokNar', size=9, align='C')
 
     s = r.band('TppSummaryBand', 46)
