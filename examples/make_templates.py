@@ -566,12 +566,12 @@ def sickness_attachment():
     b.box(0, y, W, 6)
     b.label(1.5, y + 1.2, 30, 4, 'Rozhodné období od', size=7)
     b.field(32, y + 1, 8, 4.2, 'RozMesicOd', size=9, align='R')
-    b.label(40, y + 1, 2, 4.2, '/', size=9)
-    b.field(42, y + 1, 12, 4.2, 'RozRokOd', size=9)
+    b.label(40.2, y + 1, 1.5, 4.2, '/', size=9)
+    b.field(41.6, y + 1, 12, 4.2, 'RozRokOd', size=9)
     b.label(60, y + 1.2, 8, 4, 'do', size=7)
     b.field(68, y + 1, 8, 4.2, 'RozMesicDo', size=9, align='R')
-    b.label(76, y + 1, 2, 4.2, '/', size=9)
-    b.field(78, y + 1, 12, 4.2, 'RozRokDo', size=9)
+    b.label(76.2, y + 1, 1.5, 4.2, '/', size=9)
+    b.field(77.6, y + 1, 12, 4.2, 'RozRokDo', size=9)
     y += 6
     for half in (0, 1):
         x0 = half * 95
