@@ -1,5 +1,6 @@
 #include "report/run.h"
 
+#include "engine/report_model.h"
 #include "forms/layouts.h"
 #include "platform/paths.h"
 #include "platform/regional.h"
@@ -85,6 +86,7 @@ void TFTiskform::Run(bool templateRequired) {
   // 1. Start.
   trace_.SetUndecided();
   params_ = RunParameters{};
+  template_.reset();
   trace_.Write("");
   trace_.Write(Utf8ToWin1250("************ ZAČÁTEK programu Tiskform"));
 
@@ -183,6 +185,18 @@ void TFTiskform::Run(bool templateRequired) {
   // 13. The data source.
   trace_.Write(Utf8ToWin1250("TFTiskform.FormShow: 11 - Před DataSource1.DataSet := Mem"));
   trace_.Write("TFTiskform.FormShow: 12 - Po DataSource1.DataSet := Mem");
+
+  // 14. The template, for printing.
+  if (templateRequired && LoadsTemplate(code_)) LoadTemplate();
+}
+
+void TFTiskform::LoadTemplate() {
+  try {
+    template_ = std::make_unique<engine::Template>(engine::LoadTemplateFile(
+        platform::ResolvePath(templatePath_), platform::Win1250ToUtf8(templatePath_)));
+  } catch (const engine::TemplateError& e) {
+    throw platform::EReadError(Utf8ToWin1250(e.what()));
+  }
 }
 
 void TFTiskform::ReadParameters() {
