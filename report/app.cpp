@@ -177,6 +177,13 @@ int RunTiskform(int argc, const char* const* argv) {
       code = kExitError;
       break;
     case RunOutcome::kBound: {
+      if (o.device == "screen") {
+        ui.ShowError(
+            "The print preview needs a display; print to a file with --device=pdf "
+            "--output=FILE.pdf");
+        code = kExitError;
+        break;
+      }
       if (!dataDevice) {
         code = PrintToDevice(form, o, ui);
         printed = code == kExitOk;
