@@ -8,12 +8,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
+#include "platform/atomic_file.h"
 #include "platform/cmdline.h"
+#include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/regional.h"
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
+#include "report/print_devices.h"
+#include "report/print_job.h"
 #include "report/run.h"
 #include "report/windows/screen_device.h"
 
@@ -31,6 +38,9 @@ const char* const kHelp =
     "  --device=NAME  screen (the print preview, default), pdf, png, printer,\n"
     "                 json or csv (the loaded data, without printing)\n"
     "  --output=PATH  where pdf, png, json and csv go; \"-\" is standard output\n"
+    "                 (json and csv); OUT.png becomes OUT-1.png, OUT-2.png, ...\n"
+    "  --dpi=N        resolution of the png pages (default 150)\n"
+    "  --printer=NAME the printer device's printer (default: the system's default)\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -78,8 +88,17 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (std::string dpi; platform::TakeOption(argc, argv, i, "--dpi", dpi, error)) {
+      if (!error.empty()) return false;
+      const auto value = platform::TryStrToInt64(dpi);
+      if (!value || *value < 10 || *value > 2400) {
+        error = "--dpi takes a whole number from 10 to 2400, not " + dpi;
+        return false;
+      }
+      o.dpi = static_cast<int>(*value);
     } else if (platform::TakeOption(argc, argv, i, "--device", o.device, error) ||
-               platform::TakeOption(argc, argv, i, "--output", o.output, error)) {
+               platform::TakeOption(argc, argv, i, "--output", o.output, error) ||
+               platform::TakeOption(argc, argv, i, "--printer", o.printer, error)) {
       if (!error.empty()) return false;
     } else {
       error = "unknown option " + a;
@@ -94,6 +113,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
   if (o.device.empty()) o.device = "screen";
   if (!KnownDevice(o.device)) {
     error = "unknown device " + o.device + " (screen, pdf, png, printer, json, csv)";
+    return false;
+  }
+  if ((o.device == "pdf" || o.device == "png") && (o.output.empty() || o.output == "-")) {
+    error = "the " + o.device + " device writes a file: give it with --output=PATH";
     return false;
   }
   return true;
@@ -120,12 +143,12 @@ int RunTiskform(int argc, const char* const* argv) {
     std::cerr << "tiskform: " << error << "\n" << kHelp;
     return kExitBadOption;
   }
-  if (o.help) {
-    std::cout << kHelp;
-    return kExitOk;
-  }
-  if (o.version) {
-    std::cout << kVersion << "\n";
+  if (o.help || o.version) {
+    std::cout << (o.help ? kHelp : kVersion) << (o.help ? "" : "\n");
+    if (!std::cout.flush()) {
+      std::cerr << "tiskform: cannot write to standard output: " << std::strerror(errno) << "\n";
+      return kExitError;
+    }
     return kExitOk;
   }
   ConsoleUserInterface ui;
@@ -144,11 +167,6 @@ int RunTiskform(int argc, const char* const* argv) {
     ui.ShowError(usage);
     return kExitOk;
   }
-  if (o.device == "screen" && !windows) {
-    std::cerr << "Tiskform: the print preview needs a display, and neither DISPLAY nor "
-                 "WAYLAND_DISPLAY is set; print to a file with --device=pdf --output=FILE.pdf\n";
-    return kExitError;
-  }
   if (windows) {
     std::vector<std::string> args;
     for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
@@ -164,29 +182,48 @@ int RunTiskform(int argc, const char* const* argv) {
   const bool dataDevice = o.device == "json" || o.device == "csv";
   const RunOutcome outcome = form.FormShow(!dataDevice);
   int code = kExitOk;
+  bool printed = false;
   switch (outcome) {
     case RunOutcome::kNoForm:
+      // Silent in a window, as the payroll system expects; a batch caller
+      // must be able to tell it from a printed job.
+      if (o.device != "screen") {
+        ui.ShowError("no form for report code " + form.ReportCode());
+        code = kExitNoForm;
+      }
       break;
     case RunOutcome::kMissingTemplate:
     case RunOutcome::kError:
       code = kExitError;
       break;
     case RunOutcome::kBound: {
-      if (!dataDevice) {
-        ui.ShowError("The device " + o.device +
-                     " is not available in this build yet; get the job's data with --device=json "
-                     "or --device=csv");
+      if (o.device == "screen") {
+        ui.ShowError(
+            "The print preview needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; "
+            "print to a file with --device=pdf --output=FILE.pdf");
         code = kExitError;
+        break;
+      }
+      if (!dataDevice) {
+        code = PrintToDevice(form, o, ui);
+        printed = code == kExitOk;
         break;
       }
       // A file is written beside its target and renamed over it when
       // complete, so a failed export never leaves half a file behind.
       const bool toFile = !o.output.empty() && o.output != "-";
-      std::string temp;
+      std::unique_ptr<platform::AtomicFile> file;
       FILE* out = stdout;
       if (toFile) {
-        temp = o.output + ".tmp-XXXXXX";
-        const int fd = ::mkstemp(temp.data());
+        int fd = -1;
+        try {
+          file = std::make_unique<platform::AtomicFile>(o.output);
+          fd = ::dup(file->fd());
+        } catch (const platform::Exception& e) {
+          ui.ShowError(e.what());
+          code = kExitError;
+          break;
+        }
         if (fd < 0 || !(out = ::fdopen(fd, "wb"))) {
           ui.ShowError("Cannot create file " + Utf8ToWin1250(o.output) + ": " +
                        std::strerror(errno));
@@ -196,7 +233,8 @@ int RunTiskform(int argc, const char* const* argv) {
         }
       }
       bool ok = o.device == "json"
-                    ? ExportJson(*form.Mem(), form.ReportCode(), form.TemplatePath(), out)
+                    ? ExportJson(*form.Mem(), form.ReportCode(),
+                                 platform::DisplayPath(form.TemplatePath()), out)
                     : ExportCsv(*form.Mem(), out);
       int err = errno;
       if (toFile) {
@@ -204,14 +242,13 @@ int RunTiskform(int argc, const char* const* argv) {
           ok = false;
           err = errno;
         }
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (ok && (::chmod(temp.c_str(), 0666 & ~mask) != 0 ||
-                   ::rename(temp.c_str(), o.output.c_str()) != 0)) {
+        try {
+          if (ok) file->Commit();
+        } catch (const platform::Exception&) {
           ok = false;
           err = errno;
         }
-        if (!ok) ::unlink(temp.c_str());
+        file.reset();  // gone unless committed
       }
       if (!ok) {
         ui.ShowError("Cannot write " + Utf8ToWin1250(toFile ? o.output : "standard output") + ": " +
@@ -225,6 +262,7 @@ int RunTiskform(int argc, const char* const* argv) {
   // missing template ends the program without closing it (the tables are
   // closed as the form goes away).
   if (outcome != RunOutcome::kMissingTemplate) form.FormClose();
+  if (printed) TraceEndOfPrint(form.Trace());
   platform::SetMessageSink(nullptr);
   return code;
 }
