@@ -9,6 +9,7 @@
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
@@ -73,7 +74,8 @@ void PrintToPreview(TFTiskform& form, MainWindow& main, const engine::Document& 
   };
   hooks.exportJson = [&form](const std::string& path) {
     ExportData(path, [&form](FILE* out) {
-      return ExportJson(*form.Mem(), form.ReportCode(), form.TemplatePath(), out);
+      return ExportJson(*form.Mem(), form.ReportCode(), platform::DisplayPath(form.TemplatePath()),
+                        out);
     });
   };
   hooks.exportCsv = [&form](const std::string& path) {
