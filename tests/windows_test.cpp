@@ -696,6 +696,13 @@ TEST_F(WindowedJobTest, ProgressThenTheMaximisedPreviewAndClosingItEndsTheProgra
     for (QWidget* top : QApplication::topLevelWidgets())
       if (top->objectName() == QStringLiteral("FTiskform")) mainVisible = top->isVisible();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(preview));
+    // The job's data from the preview: CSV and JSON, through the run's exports.
+    for (const char* name : {"data.csv", "data.json"}) {
+      const QString path = QString::fromUtf8((dir_ / name).c_str());
+      preview->chooseFile = [path](const QString&, const QString&, const QString&) { return path; };
+      const std::string action = std::string("export") + (name[5] == 'c' ? "Csv" : "Json");
+      preview->findChild<QAction*>(QString::fromLatin1(action.c_str()))->trigger();
+    }
     QTest::keyClick(preview, Qt::Key_Escape);
   });
   // The job's own print step: its report, checkpoint 20, the engine's layout.
@@ -713,6 +720,9 @@ TEST_F(WindowedJobTest, ProgressThenTheMaximisedPreviewAndClosingItEndsTheProgra
   EXPECT_TRUE(maximised);
   EXPECT_TRUE(mainVisible);  // behind the preview
   EXPECT_GE(pages, 1);
+  const std::string csv = ReadFile(dir_ / "data.csv");
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 52) << csv.substr(0, 300);  // header + 51
+  EXPECT_NE(ReadFile(dir_ / "data.json").find("\"M0W\""), std::string::npos);
   std::vector<std::string> log = Log();
   ASSERT_GE(log.size(), 10u);
   const std::vector<std::string> end(log.end() - 10, log.end());
