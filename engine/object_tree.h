@@ -34,6 +34,7 @@ struct Value {
   std::vector<Value> list;                 // kList items
   std::vector<std::vector<Property>> items;  // kCollection: the properties of each item
   int line = 0, column = 0;                // where the value starts (1-based)
+  int codePage = 0;  // kString with raw 8-bit bytes in quotes: the code page they were read in
 };
 
 struct Property {
@@ -58,7 +59,9 @@ struct Object {
 };
 
 // A template that cannot be read: the file, where, and what was expected.
-// what() is "file:line:column: message" (UTF-8).
+// what() is "file:line:column: message" (UTF-8), or "file: message" when the
+// problem has no place in the text (line 0: the file cannot be opened, is
+// binary, ...).
 class TemplateError : public std::runtime_error {
  public:
   TemplateError(std::string file, int line, int column, std::string message);
@@ -75,7 +78,8 @@ class TemplateError : public std::runtime_error {
 
 // Reads one object (the root) from the text. `fileName` only names the source
 // in errors. Raw 8-bit bytes inside quotes are read in the code page that the
-// enclosing object's Font.Charset names, else Windows-1250. Throws
+// object's own Font.Charset names, else the nearest enclosing object's, else
+// Windows-1250; after a UTF-8 byte-order mark they are UTF-8. Throws
 // TemplateError.
 Object ParseObjectText(std::string_view text, std::string_view fileName);
 

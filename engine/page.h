@@ -28,8 +28,9 @@ struct FontSpec {
 };
 
 // One line of text, already broken and aligned by the layout: drawn from `x`
-// on the baseline `baseline`, clipped to `clip`. `justifyWidth` > 0 spreads
-// the words over that width (full justification).
+// on the baseline `baseline`, clipped to `clip` (an empty clip: not
+// clipped). `justifyWidth` > 0 spreads the words over that width (full
+// justification).
 struct TextRun {
   int32_t x = 0, baseline = 0;
   std::string text;  // UTF-8
@@ -63,7 +64,7 @@ struct ShapeItem {
 struct ImageItem {
   Rect box;    // where the picture is drawn (already fitted: stretched, kept in aspect, centred)
   int image = 0;  // index into Document::images
-  Rect clip;
+  Rect clip;      // empty: not clipped
 };
 
 using PageItem = std::variant<TextRun, LineItem, ShapeItem, ImageItem>;
@@ -74,6 +75,8 @@ struct Page {
   std::vector<PageItem> items;    // in painting order
 };
 
+class PaintCache;
+
 struct Document {
   std::string title;  // the document name
   std::vector<FontSpec> fonts;
@@ -81,6 +84,11 @@ struct Document {
   std::vector<Page> pages;
 
   int FontIndex(const FontSpec& font);  // adds it when new
+
+  // What the paint path keeps between paints (placed texts, decoded images);
+  // made by the first paint. It holds nothing that depends on an index, so
+  // copies of the document may share it.
+  mutable std::shared_ptr<PaintCache> paintCache;
 };
 
 // Text measurement for the layout, in µm. The painter's implementation uses

@@ -22,7 +22,8 @@ inline int Red(Color c) { return static_cast<int>(c & 0xFF); }
 inline int Green(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 inline int Blue(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
 
-enum class Units { kInches, kMillimeters, kScreenPixels, kPrinterPixels };
+// The designer's display unit only: every stored length is µm whatever it is.
+enum class Units { kInches, kMillimeters, kScreenPixels, kPrinterPixels, kMMThousandths };
 enum class Orientation { kPortrait, kLandscape };
 
 struct PrinterSetup {
@@ -59,6 +60,7 @@ struct Font {
 };
 
 enum class HAlign { kLeft, kCenter, kRight, kJustify };
+enum class VAlign { kTop, kCenter, kBottom };
 
 struct Border {
   bool visible = false;
@@ -92,8 +94,8 @@ enum class ComponentKind {
 };
 
 enum class SystemVarType {
-  kPrintDateTime,  // the default when VarType is absent
-  kDate,
+  kPrintDateTime,
+  kDate,  // the default when VarType is absent
   kTime,
   kDateTime,
   kPageNo,
@@ -118,7 +120,8 @@ struct Component {
 
   // Text components.
   Font font;
-  HAlign alignment = HAlign::kLeft;
+  HAlign alignment = HAlign::kLeft;  // images: AlignHorizontal
+  VAlign verticalAlignment = VAlign::kTop;  // VerticalAlignment; images: AlignVertical
   bool transparent = false;
   Color color = kWhite;  // background when not transparent
   bool autoSize = false, wordWrap = false, charWrap = false;
@@ -130,10 +133,11 @@ struct Component {
   bool stretch = false, removeEmptyLines = false;
   int32_t leading = 0;  // mmLeading: extra space between memo lines
 
-  SystemVarType varType = SystemVarType::kPrintDateTime;
+  SystemVarType varType = SystemVarType::kDate;
   CalcType calcType = CalcType::kSum;
   std::string resetGroup;  // name of the group whose break resets a calculation
   std::string onCalc;      // a variable's handler: code we do not run
+  std::string dataType = "dtString";  // a variable's DataType, as written
 
   // Shapes and lines.
   ShapeType shape = ShapeType::kRectangle;
@@ -149,11 +153,22 @@ struct Component {
 
   std::string richText;  // RTF as stored
 
+  // Bar codes.
+  std::string barCodeType = "bcCode39";  // as written
+  Color barColor = kBlack;
+  int32_t barWidth = 254;        // mmBarWidth: the narrow bar
+  int32_t wideBarRatio = 76200;  // mmWideBarRatio: 25400 = 1:1
+  bool printHumanReadable = true;
+
   bool shiftWithParent = false, stretchWithParent = false;
   bool parentWidth = false, parentHeight = false;
 
   std::vector<Component> children;     // a region's components
   std::shared_ptr<Report> subReport;   // a subreport's child report
+  bool parentPrinterSetup = true;      // a subreport prints on its parent's paper
+  bool newPrintJob = false;            // a section subreport: its own pages
+  bool traverseAllData = false;
+  std::string shiftRelativeTo;         // the component this one moves down with
 };
 
 enum class BandKind {
@@ -175,6 +190,9 @@ struct Band {
   bool dynamicHeight = false;  // PrintHeight = phDynamic
   bool visible = true;
   int32_t bottomOffset = 0;
+  bool printOnFirstPage = true, printOnLastPage = true;  // header and footer bands
+  bool newPage = false;  // title band: the report starts on the next page
+  Brush background;      // Background.Brush
   std::vector<Component> components;
   int group = -1;  // group header/footer: index into Report::groups
 };
@@ -183,7 +201,7 @@ struct Group {
   std::string name;
   std::string breakName;  // the field whose change breaks the group
   bool customField = false;  // BreakType = btCustomField: breakName names a component
-  bool keepTogether = false, newPage = false, reprintOnSubsequentPage = false,
+  bool keepTogether = false, newPage = false, reprintOnSubsequentPage = true,
        resetPageNo = false;
   int32_t newPageThreshold = 0;
   int headerBand = -1, footerBand = -1;  // indices into Report::bands, -1 when absent
@@ -223,7 +241,8 @@ Template BuildReport(const Object& root);
 // Reads a template file: the text form of the object format (a binary one,
 // starting "TPF0", is refused with a message that says how to save it as
 // text). Throws TemplateError naming the file.
-Template LoadTemplateFile(const std::string& path);
+// `displayName` names the file in errors (default: `path`).
+Template LoadTemplateFile(const std::string& path, std::string_view displayName = {});
 Template LoadTemplateText(std::string_view text, std::string_view fileName);
 
 // The design of the main window's report component R_X113 when no template is

@@ -1,5 +1,8 @@
 #include "report/run.h"
 
+#include <sys/stat.h>
+
+#include "engine/report_model.h"
 #include "forms/layouts.h"
 #include "platform/paths.h"
 #include "platform/regional.h"
@@ -85,6 +88,7 @@ void TFTiskform::Run(bool templateRequired) {
   // 1. Start.
   trace_.SetUndecided();
   params_ = RunParameters{};
+  template_.reset();
   trace_.Write("");
   trace_.Write(Utf8ToWin1250("************ ZAČÁTEK programu Tiskform"));
 
@@ -184,6 +188,24 @@ void TFTiskform::Run(bool templateRequired) {
   // 13. The data source.
   trace_.Write(Utf8ToWin1250("TFTiskform.FormShow: 11 - Před DataSource1.DataSet := Mem"));
   trace_.Write("TFTiskform.FormShow: 12 - Po DataSource1.DataSet := Mem");
+
+  // 14. The template, for printing.
+  if (templateRequired && LoadsTemplate(code_)) LoadTemplate();
+}
+
+void TFTiskform::LoadTemplate() {
+  const std::string path = platform::ResolvePath(templatePath_);
+  const std::string shown = platform::DisplayPath(templatePath_);
+  // Reading a FIFO would wait for a writer that never comes.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw platform::EFOpenError("Cannot open file " + shown + ": not a regular file");
+  try {
+    template_ = std::make_unique<engine::Template>(
+        engine::LoadTemplateFile(path, platform::Win1250ToUtf8(shown)));
+  } catch (const engine::TemplateError& e) {
+    throw platform::EReadError(Utf8ToWin1250(e.what()));
+  }
 }
 
 void TFTiskform::ReadParameters() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/report_model.h"
 #include "forms/datasets.h"
 #include "kord/table.h"
 #include "report/trace_log.h"
@@ -37,8 +38,8 @@ class TFTiskform {
   ~TFTiskform();
 
   void FormCreate();
-  // Run steps 1 to 13. `templateRequired` false: a missing template is no
-  // error (the data devices).
+  // Run steps 1 to 13, and the template load of step 14. `templateRequired`
+  // false: a missing template is no error and none is read (the data devices).
   RunOutcome FormShow(bool templateRequired = true);
   void FormClose();
 
@@ -46,6 +47,9 @@ class TFTiskform {
   forms::MemDataset* Mem() const { return mem_; }
   const std::string& TemplatePath() const { return templatePath_; }
   const RunParameters& Parameters() const { return params_; }
+  // The template read for printing; nullptr when the code keeps the report's
+  // own design (engine::DefaultReportDesign) or no template was read.
+  const engine::Template* LoadedTemplate() const { return template_.get(); }
   int ParamCount() const { return static_cast<int>(args_.size()); }
   const std::string& Arg(int n) const;  // 1-based; empty beyond the end
   TraceLog& Trace() { return trace_; }
@@ -59,6 +63,7 @@ class TFTiskform {
   bool PassesOwnRecordsFilter();
   void CopyFields();
   void MergeFirmIdentity();
+  void LoadTemplate();
 
   std::vector<std::string> args_;
   std::string programFolder_;
@@ -75,6 +80,7 @@ class TFTiskform {
   std::string firmFolder_, firmFile_;
   std::string templatePath_;
   bool missingTemplate_ = false;
+  std::unique_ptr<engine::Template> template_;
   std::vector<std::string> ts_;
   // Field pairs of the copy, looked up once: the lookups give the same fields every time.
   std::vector<kord::TKordField*> inputFields_;

@@ -119,7 +119,7 @@ TEST_F(AppTest, ExitCodes) {
   const ProgramRun broken = Tiskform("--device=json C1W F data NONE.DAT SKSOUBOR");
   EXPECT_EQ(broken.code, 1);
   EXPECT_EQ(broken.err, "Tiskform: F_VP: uvedená tabulka neexistuje\n");
-  WriteFile(home_ + "/RB/C1W.RTM", "x");
+  WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
   const ProgramRun screen = Tiskform("C1W F data VP.DAT SKSOUBOR");
   EXPECT_EQ(screen.code, 1);
   EXPECT_NE(screen.err.find("--device=json"), std::string::npos);

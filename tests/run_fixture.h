@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct JobResult {
   std::string dataset, templatePath;
   report::RunParameters params;
   RecordingUi ui;
+  std::shared_ptr<engine::Template> loadedTemplate;  // a copy of what the run read, if anything
 };
 
 // Runs a job with the UTF-8 positional arguments `args`; `home` holds RB\ and TISKFORM.INI.
@@ -84,6 +86,8 @@ inline JobResult RunJob(const std::vector<std::string>& args, const std::string&
   r.outcome = form.FormShow(templateRequired);
   r.templatePath = platform::Win1250ToUtf8(form.TemplatePath());
   r.params = form.Parameters();
+  if (const engine::Template* t = form.LoadedTemplate())
+    r.loadedTemplate = std::make_shared<engine::Template>(*t);
   if (forms::MemDataset* mem = form.Mem()) {
     r.dataset = mem->Name();
     if (mem->Active())

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -23,7 +24,9 @@ class RunTest : public ::testing::Test {
     std::filesystem::create_directories(data_);
     std::filesystem::create_directories(home_ + "/RB");
   }
-  void Template(const std::string& name) { WriteFile(home_ + "/RB/" + name, "template"); }
+  void Template(const std::string& name, const std::string& text = "object TppReport\nend\n") {
+    WriteFile(home_ + "/RB/" + name, text);
+  }
   std::string Log() { return ReadFile(home_ + "/TISKFORM.LOG"); }
 
   testutil::TempDir dir_;
@@ -362,6 +365,41 @@ TEST_F(RunTest, UnwritableLogShowsBothMessages) {
   EXPECT_EQ(r.ui.messages[0], "Nelze zapisovat do souboru " + home_ +
                                   "/TISKFORM.LOG pravděpodobně je zakázán zápis do souboru");
   EXPECT_EQ(r.ui.messages[1].substr(r.ui.messages[1].size() - 2), "  ");
+}
+
+TEST_F(RunTest, TemplateLoad) {
+  WriteTable(data_, "F_X113", "X.DAT", {{{"C_Name_Sur", "Adam"}}});
+  Template("X113.RTM", "object TppReport\n  PrinterSetup.DocumentName = 'Ozn'#225'men'#237\nend\n");
+  const auto good = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+  ASSERT_EQ(good.outcome, RunOutcome::kBound) << (good.ui.errors.empty() ? "" : good.ui.errors[0]);
+  ASSERT_TRUE(good.loadedTemplate);
+  EXPECT_EQ(good.loadedTemplate->report.printerSetup.documentName, "Oznámení");
+
+  // A template that cannot be read ends the run with the reader's error.
+  Template("X113.RTM", "object TppReport\n  Caption = 'Výplatní\nend\n");
+  const auto broken = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+  EXPECT_EQ(broken.outcome, RunOutcome::kError);
+  EXPECT_FALSE(broken.loadedTemplate);
+  ASSERT_EQ(broken.ui.errors.size(), 1u);
+  EXPECT_EQ(broken.ui.errors[0], home_ + "/RB/X113.RTM:2:13: unterminated string");
+
+  // A FIFO in its place is refused at once.
+  std::filesystem::remove(home_ + "/RB/X113.RTM");
+  ASSERT_EQ(::mkfifo((home_ + "/RB/X113.RTM").c_str(), 0600), 0);
+  const auto fifo = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+  EXPECT_EQ(fifo.outcome, RunOutcome::kError);
+  ASSERT_EQ(fifo.ui.errors.size(), 1u);
+  EXPECT_EQ(fifo.ui.errors[0], "Cannot open file " + home_ + "/RB/X113.RTM: not a regular file");
+
+  // The data devices read no template; nor do codes that keep the report's own design.
+  const auto data = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_, false);
+  EXPECT_EQ(data.outcome, RunOutcome::kBound);
+  EXPECT_FALSE(data.loadedTemplate);
+  WriteTable(data_, "F_CSSZ", "C.DAT", {{}});
+  Template("S4211.RTM", "TPF0");
+  const auto own = RunJob({"S4211", "F", data_, "C.DAT", "SKSOUBOR"}, home_);
+  EXPECT_EQ(own.outcome, RunOutcome::kBound) << (own.ui.errors.empty() ? "" : own.ui.errors[0]);
+  EXPECT_FALSE(own.loadedTemplate);
 }
 
 TEST_F(RunTest, UnwritableLogIsToldOnceAndTheTraceStops) {

@@ -1,0 +1,577 @@
+#include "engine/band_renderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/calculations.h"
+#include "engine/display_format.h"
+#include "engine/image_size.h"
+#include "engine/rich_text.h"
+
+namespace engine {
+namespace {
+
+std::string Describe(const Component& c) {
+  return (c.name.empty() ? c.className : c.name + " (" + c.className + ")") + ": ";
+}
+
+bool IsTextKind(ComponentKind k) {
+  switch (k) {
+    case ComponentKind::kLabel:
+    case ComponentKind::kDBText:
+    case ComponentKind::kMemo:
+    case ComponentKind::kDBMemo:
+    case ComponentKind::kSystemVariable:
+    case ComponentKind::kVariable:
+    case ComponentKind::kDBCalc:
+    case ComponentKind::kRichText:
+    case ComponentKind::kDBRichText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsMemoKind(ComponentKind k) {
+  return k == ComponentKind::kMemo || k == ComponentKind::kDBMemo ||
+         k == ComponentKind::kRichText || k == ComponentKind::kDBRichText;
+}
+
+FontSpec SpecOf(const Font& f) {
+  FontSpec s;
+  s.name = f.name;
+  s.pointSize = f.size;
+  s.bold = f.bold;
+  s.italic = f.italic;
+  s.underline = f.underline;
+  s.strikeOut = f.strikeOut;
+  return s;
+}
+
+void Move(PageItem& item, int32_t dx, int32_t dy) {
+  auto moveRect = [&](Rect& r) {
+    r.left += dx;
+    r.top += dy;
+  };
+  std::visit(
+      [&](auto& v) {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, TextRun>) {
+          v.x += dx;
+          v.baseline += dy;
+          moveRect(v.clip);
+        } else if constexpr (std::is_same_v<T, LineItem>) {
+          v.x1 += dx;
+          v.x2 += dx;
+          v.y1 += dy;
+          v.y2 += dy;
+        } else if constexpr (std::is_same_v<T, ShapeItem>) {
+          moveRect(v.box);
+        } else {
+          moveRect(v.box);
+          moveRect(v.clip);
+        }
+      },
+      item);
+}
+
+// Picture data sometimes still carries the class-name prefix of the form
+// stream; the file proper starts at its signature.
+std::string_view ImageFile(std::string_view bytes) {
+  if (ImagePixelSize(bytes)) return bytes;
+  static const std::string_view kSignatures[] = {std::string_view("\x89PNG", 4), "GIF8", "BM",
+                                                 std::string_view("\xFF\xD8\xFF", 3)};
+  const size_t window = std::min<size_t>(bytes.size(), 64);
+  for (size_t i = 1; i < window; ++i)
+    for (std::string_view sig : kSignatures)
+      if (bytes.substr(i, sig.size()) == sig && ImagePixelSize(bytes.substr(i)))
+        return bytes.substr(i);
+  return {};
+}
+
+}  // namespace
+
+void NoteSink::Add(const Component& c, const std::string& text) {
+  Add(c.line, Describe(c) + text);
+}
+
+void NoteSink::Add(int line, const std::string& text) {
+  if (!seen_.insert(std::to_string(line) + text).second || !notes_) return;
+  notes_->push_back({line, text});
+}
+
+struct BandRenderer::Laid {
+  const Component* c = nullptr;
+  Rect box;
+  int parent = -1;  // index of the region it sits in
+  int32_t designHeight = 0;
+  bool hasText = false, suppressible = false;
+  TextBox text;
+  std::string value;  // suppressible text; image bytes for DB images
+  bool checked = false;
+};
+
+BandRenderer::BandRenderer(Document& doc, TextMeasurer& measurer, const LayoutOptions& options,
+                           const std::vector<FieldInfo>& fields, NoteSink& notes)
+    : doc_(doc), measurer_(measurer), options_(options), fields_(fields), notes_(notes) {}
+
+int BandRenderer::FieldOf(const Component& c) {
+  const auto it = fieldIndex_.find(&c);
+  if (it != fieldIndex_.end()) return it->second;
+  int index = -1;
+  for (size_t i = 0; i < fields_.size() && index < 0; ++i) {
+    const std::string& f = fields_[i].name;
+    if (f.size() == c.dataField.size() &&
+        std::equal(f.begin(), f.end(), c.dataField.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        }))
+      index = static_cast<int>(i);
+  }
+  fieldIndex_.emplace(&c, index);
+  return index;
+}
+
+std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bool& suppressible) {
+  suppressible = false;
+  switch (c.kind) {
+    case ComponentKind::kLabel:
+      return c.caption;
+    case ComponentKind::kMemo: {
+      std::string s;
+      bool first = true;
+      for (const std::string& line : c.lines) {
+        if (c.removeEmptyLines && line.empty()) continue;
+        if (!first) s += '\n';
+        s += line;
+        first = false;
+      }
+      return s;
+    }
+    case ComponentKind::kRichText:
+      notes_.Add(c, "rich text printed as plain text");
+      return RtfToPlainText(c.richText);
+    case ComponentKind::kVariable:
+      if (!c.onCalc.empty())
+        notes_.Add(c, "prints empty: its value comes from the handler " + c.onCalc +
+                          ", code that is not run");
+      return {};
+    case ComponentKind::kDBCalc: {
+      const std::optional<double> v = data.calc ? data.calc(c) : std::nullopt;
+      if (!v || (c.blankWhenZero && *v == 0)) return {};
+      if (c.calcType == CalcType::kCount && c.displayFormat.empty())
+        return std::to_string(static_cast<int64_t>(*v));
+      int field = FieldOf(c);
+      const FieldKind kind = field >= 0 ? fields_[static_cast<size_t>(field)].kind : FieldKind::kFloat;
+      if ((kind == FieldKind::kDate || kind == FieldKind::kDateTime) &&
+          c.calcType != CalcType::kCount && c.calcType != CalcType::kSum)
+        return FormatFieldValue(DateTime{*v}, kind, c.displayFormat, options_.separators);
+      return FormatNumber(*v, c.displayFormat, options_.separators);
+    }
+    case ComponentKind::kDBText:
+    case ComponentKind::kDBMemo:
+    case ComponentKind::kDBRichText: {
+      const int field = FieldOf(c);
+      if (field < 0) {
+        if (!c.dataField.empty() && !fields_.empty())
+          notes_.Add(c, "prints empty: the data has no field " + c.dataField);
+        return {};
+      }
+      if (!data.record) return {};
+      const FieldValue& v = (*data.record)[static_cast<size_t>(field)];
+      if (c.blankWhenZero && IsZeroValue(v)) return {};
+      std::string text = FormatFieldValue(v, fields_[static_cast<size_t>(field)].kind,
+                                          c.displayFormat, options_.separators);
+      if (c.kind == ComponentKind::kDBRichText) {
+        notes_.Add(c, "rich text printed as plain text");
+        if (text.rfind("{\\rtf", 0) == 0) text = RtfToPlainText(text);
+      }
+      suppressible = c.suppressRepeatedValues && c.kind == ComponentKind::kDBText;
+      return text;
+    }
+    default:
+      return {};
+  }
+}
+
+BandRenderer::TextBox BandRenderer::LayText(const Component& c, const std::string& text,
+                                            const Rect& design) {
+  TextBox t;
+  t.box = design;
+  t.font = doc_.FontIndex(SpecOf(c.font));
+  auto m = metrics_.find(t.font);
+  if (m == metrics_.end())
+    m = metrics_.emplace(t.font, measurer_.Metrics(doc_.fonts[static_cast<size_t>(t.font)])).first;
+  const FontSpec& spec = doc_.fonts[static_cast<size_t>(t.font)];
+  t.ascent = static_cast<int32_t>(std::lround(m->second.ascent));
+  t.lineHeight = static_cast<int32_t>(std::lround(m->second.lineSpacing)) +
+                 (IsMemoKind(c.kind) ? c.leading : 0);
+  t.pad = c.border.visible ? std::max<int32_t>(0, c.border.padding) : 0;
+  const WrapMode mode = c.charWrap                                ? WrapMode::kCharacter
+                        : (c.wordWrap || IsMemoKind(c.kind)) ? WrapMode::kWord
+                                                                  : WrapMode::kNone;
+  const double inner = std::max<int32_t>(1, design.width - 2 * t.pad);
+  t.lines = BreakLines(text, spec, inner, mode, measurer_);
+  if (c.autoSize && mode == WrapMode::kNone && !IsMemoKind(c.kind)) {
+    double widest = 0;
+    for (const TextLine& l : t.lines) widest = std::max(widest, l.width);
+    const int32_t w = static_cast<int32_t>(std::ceil(widest)) + 2 * t.pad;
+    if (c.alignment == HAlign::kRight)
+      t.box.left = design.left + design.width - w;
+    else if (c.alignment == HAlign::kCenter)
+      t.box.left = design.left + (design.width - w) / 2;
+    t.box.width = w;
+  }
+  if (IsMemoKind(c.kind) && c.stretch) {
+    const int32_t needed = static_cast<int32_t>(t.lines.size()) * t.lineHeight + 2 * t.pad;
+    t.box.height = std::max(design.height, needed);
+  }
+  return t;
+}
+
+void BandRenderer::DrawBackground(const Component& c, const Rect& box, std::vector<PageItem>& out) {
+  if (c.transparent) return;
+  ShapeItem s;
+  s.box = box;
+  s.filled = true;
+  s.fill = c.color;
+  s.outlined = false;
+  out.emplace_back(s);
+}
+
+void BandRenderer::DrawRuns(const Component& c, const TextBox& t, std::vector<PageItem>& out) {
+  const int32_t innerLeft = t.box.left + t.pad, innerWidth = t.box.width - 2 * t.pad;
+  const int32_t bottom = t.box.top + t.box.height;
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    const int32_t lineTop = t.box.top + t.pad + static_cast<int32_t>(i) * t.lineHeight;
+    if (i > 0 && lineTop >= bottom) break;  // below the box: clipped away whole
+    const TextLine& l = t.lines[i];
+    if (l.text.empty()) continue;
+    TextRun r;
+    r.text = l.text;
+    r.font = t.font;
+    r.color = c.font.color;
+    r.baseline = lineTop + t.ascent;
+    r.clip = t.box;
+    if (c.alignment == HAlign::kJustify) {
+      r.x = innerLeft;
+      if (!l.endsParagraph) r.justifyWidth = innerWidth;
+    } else {
+      r.x = AlignedX(c.alignment, innerLeft, innerWidth, l.width);
+    }
+    out.emplace_back(std::move(r));
+  }
+}
+
+void BandRenderer::DrawBorder(const Component& c, const Rect& b, std::vector<PageItem>& out) {
+  const Border& bd = c.border;
+  if (!bd.visible || bd.style == PenStyle::kClear) return;
+  const int32_t w = PointsToUm(bd.weight), h = w / 2;
+  const int32_t r = b.left + b.width, btm = b.top + b.height;
+  auto line = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    out.emplace_back(LineItem{x1, y1, x2, y2, bd.color, w, bd.style});
+  };
+  if (bd.top) line(b.left, b.top + h, r, b.top + h);
+  if (bd.bottom) line(b.left, btm - h, r, btm - h);
+  if (bd.left) line(b.left + h, b.top, b.left + h, btm);
+  if (bd.right) line(r - h, b.top, r - h, btm);
+}
+
+void BandRenderer::DrawShape(const Component& c, const Rect& box, std::vector<PageItem>& out) {
+  ShapeItem s;
+  s.box = box;
+  switch (c.shape) {
+    case ShapeType::kRectangle:
+      s.kind = ShapeKind::kRectangle;
+      break;
+    case ShapeType::kRoundRect:
+    case ShapeType::kRoundSquare:
+      s.kind = ShapeKind::kRoundRect;
+      break;
+    case ShapeType::kEllipse:
+    case ShapeType::kCircle:
+      s.kind = ShapeKind::kEllipse;
+      break;
+    case ShapeType::kSquare:
+      s.kind = ShapeKind::kRectangle;
+      break;
+  }
+  if (c.shape == ShapeType::kCircle || c.shape == ShapeType::kSquare ||
+      c.shape == ShapeType::kRoundSquare) {
+    const int32_t side = std::min(box.width, box.height);
+    s.box = {box.left + (box.width - side) / 2, box.top + (box.height - side) / 2, side, side};
+  }
+  s.cornerRadius = std::min(s.box.width, s.box.height) / 4;
+  s.filled = !c.brush.clear;
+  s.fill = c.brush.color;
+  s.outlined = c.pen.style != PenStyle::kClear;
+  s.outline = c.pen.color;
+  s.outlineWidth = PixelsToUm(c.pen.width);
+  s.outlineStyle = c.pen.style;
+  if (s.filled || s.outlined) out.emplace_back(s);
+}
+
+void BandRenderer::DrawLine(const Component& c, const Rect& b, std::vector<PageItem>& out) {
+  if (c.pen.style == PenStyle::kClear) return;
+  const int32_t w = std::max(PointsToUm(c.weight), 1), h = w / 2;
+  const int32_t r = b.left + b.width, btm = b.top + b.height;
+  // The second line of a double line lies one line width further inside the box.
+  const int count = c.doubleLine ? 2 : 1;
+  for (int k = 0; k < count; ++k) {
+    const int32_t in = h + k * 2 * w;
+    LineItem l{0, 0, 0, 0, c.pen.color, w, c.pen.style};
+    switch (c.position) {
+      case LinePosition::kTop:
+        l.x1 = b.left, l.x2 = r, l.y1 = l.y2 = b.top + in;
+        break;
+      case LinePosition::kBottom:
+        l.x1 = b.left, l.x2 = r, l.y1 = l.y2 = btm - in;
+        break;
+      case LinePosition::kLeft:
+        l.y1 = b.top, l.y2 = btm, l.x1 = l.x2 = b.left + in;
+        break;
+      case LinePosition::kRight:
+        l.y1 = b.top, l.y2 = btm, l.x1 = l.x2 = r - in;
+        break;
+    }
+    out.emplace_back(l);
+  }
+}
+
+void BandRenderer::DrawImage(const Component& c, const std::string& bytes, const Rect& box,
+                             std::vector<PageItem>& out) {
+  if (bytes.empty()) return;
+  const std::string_view file = ImageFile(bytes);
+  const std::optional<PixelSize> px = file.empty() ? std::nullopt : ImagePixelSize(file);
+  if (!px) {
+    notes_.Add(c, "picture not printed: not a BMP, PNG, GIF or JPEG file");
+    return;
+  }
+  std::string key(file);
+  auto it = images_.find(key);
+  if (it == images_.end()) {
+    doc_.images.push_back(std::make_shared<const std::string>(key));
+    it = images_.emplace(std::move(key), static_cast<int>(doc_.images.size()) - 1).first;
+  }
+  double w = PixelsToUm(px->width), h = PixelsToUm(px->height);
+  if (c.stretchImage) {
+    if (c.maintainAspectRatio) {
+      const double scale = std::min(box.width / w, box.height / h);
+      w *= scale;
+      h *= scale;
+    } else {
+      w = box.width;
+      h = box.height;
+    }
+  }
+  ImageItem im;
+  im.image = it->second;
+  im.clip = box;
+  im.box.width = static_cast<int32_t>(std::lround(w));
+  im.box.height = static_cast<int32_t>(std::lround(h));
+  im.box.left = box.left + (c.center ? (box.width - im.box.width) / 2 : 0);
+  im.box.top = box.top + (c.center ? (box.height - im.box.height) / 2 : 0);
+  out.emplace_back(im);
+}
+
+void BandRenderer::DrawCheckBox(const Component& c, bool checked, const Rect& box,
+                                std::vector<PageItem>& out) {
+  const int32_t side = std::min(box.width, box.height);
+  const Rect sq{box.left, box.top + (box.height - side) / 2, side, side};
+  ShapeItem s;
+  s.box = sq;
+  s.outline = c.font.color;
+  out.emplace_back(s);
+  if (!checked) return;
+  const int32_t w = std::max<int32_t>(side / 10, 1);
+  out.emplace_back(LineItem{sq.left + side / 5, sq.top + side / 2, sq.left + side * 2 / 5,
+                            sq.top + side * 4 / 5, c.font.color, w, PenStyle::kSolid});
+  out.emplace_back(LineItem{sq.left + side * 2 / 5, sq.top + side * 4 / 5, sq.left + side * 4 / 5,
+                            sq.top + side / 5, c.font.color, w, PenStyle::kSolid});
+}
+
+void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
+                       const DataContext& data, std::vector<Laid>& out) {
+  if (!c.visible) return;
+  Laid l;
+  l.c = &c;
+  l.parent = parent;
+  l.box = {ox + c.left, oy + c.top, c.width, c.height};
+  l.designHeight = c.height;
+  switch (c.kind) {
+    case ComponentKind::kRegion: {
+      const size_t self = out.size();
+      out.push_back(l);
+      for (const Component& child : c.children)
+        Lay(child, l.box.left, l.box.top, static_cast<int>(self), data, out);
+      // A region grows to hold its stretched children.
+      int32_t bottom = out[self].box.top + out[self].box.height;
+      for (size_t k = self + 1; k < out.size(); ++k)
+        if (out[k].parent == static_cast<int>(self) && out[k].box.height > out[k].designHeight)
+          bottom = std::max(bottom, out[k].box.top + out[k].box.height);
+      out[self].box.height = bottom - out[self].box.top;
+      return;
+    }
+    case ComponentKind::kSubReport:
+      notes_.Add(c, "subreport inside a region not printed");
+      return;
+    case ComponentKind::kBarCode:
+    case ComponentKind::kDBBarCode:
+      notes_.Add(c, "barcode not printed");
+      return;
+    case ComponentKind::kDBImage: {
+      const int field = FieldOf(c);
+      if (field >= 0 && data.record)
+        if (const auto* s = std::get_if<std::string>(&(*data.record)[static_cast<size_t>(field)]))
+          l.value = *s;
+      break;
+    }
+    case ComponentKind::kDBCheckBox: {
+      const int field = FieldOf(c);
+      if (field >= 0 && data.record) {
+        const std::optional<double> v = NumericValue((*data.record)[static_cast<size_t>(field)]);
+        l.checked = v && *v != 0;
+      }
+      break;
+    }
+    case ComponentKind::kSystemVariable:
+      break;
+    default:
+      if (IsTextKind(c.kind)) {
+        const std::string text = TextOf(c, data, l.suppressible);
+        l.hasText = true;
+        l.text = LayText(c, text, l.box);
+        l.box = l.text.box;
+        if (l.suppressible) l.value = text;
+      }
+      break;
+  }
+  out.push_back(std::move(l));
+}
+
+PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data) {
+  std::vector<Laid> laid;
+  for (const Component* c : part.components) Lay(*c, 0, -part.yShift, -1, data, laid);
+
+  PreparedBand band;
+  band.height = part.designHeight;
+  if (part.dynamic) {
+    int32_t bottom = 0;
+    for (const Laid& l : laid)
+      if (l.parent < 0) bottom = std::max(bottom, l.box.top + l.box.height);
+    band.height = std::max(part.designHeight, bottom + part.bottomOffset);
+  }
+
+  // Components that follow their parent's size, then the items in z-order.
+  for (Laid& l : laid) {
+    const Component& c = *l.c;
+    // A static band cuts what stretches beyond it.
+    if (!part.dynamic && l.parent < 0 && l.box.height > l.designHeight)
+      l.box.height = std::max(l.designHeight, band.height - l.box.top);
+    const int32_t parentHeight =
+        l.parent < 0 ? band.height : laid[static_cast<size_t>(l.parent)].box.height;
+    const int32_t parentDesign =
+        l.parent < 0 ? part.designHeight : laid[static_cast<size_t>(l.parent)].designHeight;
+    const int32_t parentTop = l.parent < 0 ? -part.yShift : laid[static_cast<size_t>(l.parent)].box.top;
+    if (c.parentHeight) {
+      l.box.top = parentTop;
+      l.box.height = parentHeight;
+    } else if (c.stretchWithParent) {
+      l.box.height += parentHeight - parentDesign;
+    }
+    if (c.parentWidth) {
+      l.box.left = l.parent < 0 ? 0 : laid[static_cast<size_t>(l.parent)].box.left;
+      l.box.width =
+          l.parent < 0 ? part.parentWidth : laid[static_cast<size_t>(l.parent)].box.width;
+    }
+  }
+
+  band.pieces.emplace_back();
+  auto items = [&]() -> std::vector<PageItem>& {
+    if (band.pieces.back().kind != Piece::Kind::kItems) band.pieces.emplace_back();
+    return band.pieces.back().items;
+  };
+  for (Laid& l : laid) {
+    const Component& c = *l.c;
+    switch (c.kind) {
+      case ComponentKind::kRegion:
+        DrawShape(c, l.box, items());
+        break;
+      case ComponentKind::kShape:
+        DrawShape(c, l.box, items());
+        break;
+      case ComponentKind::kLine:
+        DrawLine(c, l.box, items());
+        break;
+      case ComponentKind::kImage:
+        DrawImage(c, c.picture, l.box, items());
+        break;
+      case ComponentKind::kDBImage:
+        DrawImage(c, l.value, l.box, items());
+        break;
+      case ComponentKind::kCheckBox:
+      case ComponentKind::kDBCheckBox:
+        DrawCheckBox(c, l.checked, l.box, items());
+        break;
+      case ComponentKind::kSystemVariable: {
+        Piece p;
+        p.kind = Piece::Kind::kSystemVariable;
+        p.component = &c;
+        p.box = l.box;
+        band.pieces.push_back(std::move(p));
+        break;
+      }
+      default:
+        if (!l.hasText) break;
+        l.text.box = l.box;
+        DrawBackground(c, l.box, items());
+        if (l.suppressible) {
+          Piece p;
+          p.kind = Piece::Kind::kSuppressible;
+          p.component = &c;
+          p.value = l.value;
+          DrawRuns(c, l.text, p.items);
+          band.pieces.push_back(std::move(p));
+        } else {
+          DrawRuns(c, l.text, items());
+        }
+        DrawBorder(c, l.box, items());
+        break;
+    }
+  }
+  return band;
+}
+
+void BandRenderer::Place(const PreparedBand& band, int32_t dx, int32_t dy, const PageContext& page,
+                         SuppressState& suppress, std::vector<PageItem>& out) {
+  for (const Piece& p : band.pieces) {
+    switch (p.kind) {
+      case Piece::Kind::kItems:
+        break;
+      case Piece::Kind::kSuppressible: {
+        auto [it, fresh] = suppress.last.emplace(p.component, p.value);
+        if (!fresh && it->second == p.value) continue;
+        it->second = p.value;
+        break;
+      }
+      case Piece::Kind::kSystemVariable: {
+        const Component& c = *p.component;
+        const std::string text = SystemVariableText(c.varType, c.displayFormat, page);
+        const TextBox t = LayText(c, text, p.box);
+        const size_t first = out.size();
+        DrawBackground(c, t.box, out);
+        DrawRuns(c, t, out);
+        DrawBorder(c, t.box, out);
+        for (size_t k = first; k < out.size(); ++k) Move(out[k], dx, dy);
+        continue;
+      }
+    }
+    for (const PageItem& item : p.items) {
+      out.push_back(item);
+      Move(out.back(), dx, dy);
+    }
+  }
+}
+
+}  // namespace engine

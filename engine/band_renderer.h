@@ -1,0 +1,119 @@
+// Renders the components of a band into display items relative to the
+// band's top-left corner (text broken into lines, backgrounds, borders,
+// shapes, lines, images) and finds the height a dynamic band grows to. What
+// depends on the page it lands on (system variables, suppressed repeated
+// values) stays open until the band is placed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/layout.h"
+#include "engine/system_variables.h"
+#include "engine/text_layout.h"
+
+namespace engine {
+
+// Notes once per component and message.
+class NoteSink {
+ public:
+  explicit NoteSink(std::vector<Note>* notes) : notes_(notes) {}
+  void Add(const Component& c, const std::string& text);
+  void Add(int line, const std::string& text);
+
+ private:
+  std::vector<Note>* notes_;
+  std::set<std::string> seen_;
+};
+
+struct DataContext {
+  const std::vector<FieldValue>* record = nullptr;  // null: no current record
+  std::function<std::optional<double>(const Component&)> calc;  // DBCalc values
+};
+
+struct Piece {
+  enum class Kind { kItems, kSystemVariable, kSuppressible };
+  Kind kind = Kind::kItems;
+  std::vector<PageItem> items;
+  const Component* component = nullptr;
+  Rect box;           // kSystemVariable: where it prints, band-relative
+  std::string value;  // kSuppressible: the text compared with the one printed before
+};
+
+struct PreparedBand {
+  int32_t height = 0;
+  std::vector<Piece> pieces;
+};
+
+// The value each suppressing component printed last on the current page.
+struct SuppressState {
+  std::map<const Component*, std::string> last;
+};
+
+// Where a band part comes from: its components, design height and growth.
+struct BandPart {
+  std::vector<const Component*> components;
+  int32_t designHeight = 0;
+  bool dynamic = false;
+  int32_t bottomOffset = 0;
+  int32_t yShift = 0;       // subtracted from the components' tops
+  int32_t parentWidth = 0;  // the width ParentWidth components take
+};
+
+class BandRenderer {
+ public:
+  BandRenderer(Document& doc, TextMeasurer& measurer, const LayoutOptions& options,
+               const std::vector<FieldInfo>& fields, NoteSink& notes);
+
+  PreparedBand Prepare(const BandPart& part, const DataContext& data);
+
+  // Appends the band's items moved by (dx, dy) to `out`.
+  void Place(const PreparedBand& band, int32_t dx, int32_t dy, const PageContext& page,
+             SuppressState& suppress, std::vector<PageItem>& out);
+
+  // Index of the field a component reads, -1 when the source has none.
+  int FieldOf(const Component& c);
+
+ private:
+  struct TextBox {
+    Rect box;
+    std::vector<TextLine> lines;
+    int font = 0;
+    int32_t ascent = 0, lineHeight = 0, pad = 0;
+  };
+  struct Laid;
+
+  void Lay(const Component& c, int32_t ox, int32_t oy, int parent, const DataContext& data,
+           std::vector<Laid>& out);
+  TextBox LayText(const Component& c, const std::string& text, const Rect& design);
+  void DrawBackground(const Component& c, const Rect& box, std::vector<PageItem>& out);
+  void DrawRuns(const Component& c, const TextBox& t, std::vector<PageItem>& out);
+  void DrawBorder(const Component& c, const Rect& box, std::vector<PageItem>& out);
+  void DrawShape(const Component& c, const Rect& box, std::vector<PageItem>& out);
+  void DrawLine(const Component& c, const Rect& box, std::vector<PageItem>& out);
+  void DrawImage(const Component& c, const std::string& bytes, const Rect& box,
+                 std::vector<PageItem>& out);
+  void DrawCheckBox(const Component& c, bool checked, const Rect& box, std::vector<PageItem>& out);
+  std::string TextOf(const Component& c, const DataContext& data, bool& suppressible);
+
+  Document& doc_;
+  TextMeasurer& measurer_;
+  const LayoutOptions& options_;
+  const std::vector<FieldInfo>& fields_;
+  NoteSink& notes_;
+  std::unordered_map<const Component*, int> fieldIndex_;
+  std::unordered_map<std::string, int> images_;  // image bytes → Document::images index
+  std::unordered_map<int, FontMetrics> metrics_;  // by font index
+};
+
+// Micrometres of a length in points and in screen pixels (96 per inch).
+inline int32_t PointsToUm(double pt) { return static_cast<int32_t>(pt * 25400.0 / 72.0 + 0.5); }
+inline int32_t PixelsToUm(double px) { return static_cast<int32_t>(px * 25400.0 / 96.0 + 0.5); }
+
+}  // namespace engine

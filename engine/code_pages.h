@@ -1,0 +1,27 @@
+// The single-byte code pages that old templates use for raw 8-bit text
+// inside quotes, chosen by a font's character set.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace engine {
+
+// Code page 65001: raw bytes are UTF-8 already (a file that starts with a
+// UTF-8 byte-order mark).
+constexpr int kUtf8CodePage = 65001;
+
+// The character set number of a Font.Charset name (DEFAULT_CHARSET,
+// EASTEUROPE_CHARSET, ...), ASCII case-insensitive; nullopt when unknown.
+std::optional<int> CharsetFromName(std::string_view name);
+
+// The ANSI code page of a character set. Our users' DEFAULT and ANSI fonts
+// are Windows-1250. The multi-byte East Asian sets and unknown numbers have
+// no table here: they give 1252 and `exact` false.
+int CodePageOfCharset(int charset, bool* exact = nullptr);
+
+// Unicode of a byte (0x80 to 0xFF) in a single-byte code page that
+// CodePageOfCharset returns; U+FFFD where the page leaves the byte unassigned.
+char32_t CodePageToCodePoint(int codePage, unsigned char byte);
+
+}  // namespace engine

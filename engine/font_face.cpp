@@ -1,0 +1,148 @@
+#include "engine/font_face.h"
+
+#include <QFont>
+#include <QString>
+
+#include "engine/font_map.h"
+
+namespace engine {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 sequence at the front of `s` and removes it; a malformed
+// sequence yields U+FFFD for its first byte.
+char32_t NextChar(std::string_view& s) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b0 = byte(0);
+  if (b0 < 0x80) {
+    s.remove_prefix(1);
+    return b0;
+  }
+  int len = 0;
+  char32_t c = 0;
+  if ((b0 & 0xE0) == 0xC0) len = 2, c = b0 & 0x1F;
+  else if ((b0 & 0xF0) == 0xE0) len = 3, c = b0 & 0x0F;
+  else if ((b0 & 0xF8) == 0xF0) len = 4, c = b0 & 0x07;
+  if (len == 0 || s.size() < static_cast<size_t>(len)) {
+    s.remove_prefix(1);
+    return kReplacement;
+  }
+  for (int i = 1; i < len; ++i) {
+    if ((byte(static_cast<size_t>(i)) & 0xC0) != 0x80) {
+      s.remove_prefix(1);
+      return kReplacement;
+    }
+    c = (c << 6) | (byte(static_cast<size_t>(i)) & 0x3F);
+  }
+  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  s.remove_prefix(static_cast<size_t>(len));
+  if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
+  return c;
+}
+
+// Combining marks need composing with their letter first: the faces have the
+// precomposed letters, and a mark drawn on its own would stand beside it.
+bool NeedsComposing(std::string_view utf8) {
+  for (size_t i = 0; i + 1 < utf8.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    const auto b1 = static_cast<unsigned char>(utf8[i + 1]);
+    if ((b0 == 0xCC && b1 >= 0x80) || (b0 == 0xCD && b1 <= 0xAF)) return true;  // U+0300–U+036F
+  }
+  return false;
+}
+
+}  // namespace
+
+FontFace::FontFace(const FontSpec& spec) : spec_(spec) {
+  const double pixelSize = (spec.pointSize > 0 ? spec.pointSize : 10) * kMicronsPerPoint;
+  raw_ = QRawFont::fromFont(MappedFont(spec, pixelSize));
+  raw_.setPixelSize(pixelSize);
+  metrics_.ascent = raw_.ascent();
+  metrics_.descent = raw_.descent();
+  metrics_.lineSpacing = raw_.ascent() + raw_.descent() + raw_.leading();
+}
+
+const FontFace::Glyph& FontFace::Lookup(char32_t c) {
+  Glyph& glyph = c < low_.size() ? low_[c] : high_[c];
+  if (glyph.known) return glyph;
+  glyph.known = true;
+  QChar units[2];
+  int count = 1;
+  if (c > 0xFFFF) {
+    units[0] = QChar::highSurrogate(c);
+    units[1] = QChar::lowSurrogate(c);
+    count = 2;
+  } else {
+    units[0] = QChar(static_cast<char16_t>(c));
+  }
+  quint32 indexes[2] = {0, 0};
+  int found = 2;
+  if (!raw_.glyphIndexesForChars(units, count, indexes, &found) || found < 1) return glyph;
+  glyph.index = indexes[0];
+  QPointF advance;
+  if (raw_.advancesForGlyphIndexes(&glyph.index, &advance, 1, QRawFont::UseDesignMetrics))
+    glyph.advance = advance.x();
+  return glyph;
+}
+
+template <class Visit>
+void FontFace::ForEachChar(std::string_view utf8, Visit&& visit) {
+  QByteArray composed;
+  if (NeedsComposing(utf8)) {
+    composed = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))
+                   .normalized(QString::NormalizationForm_C)
+                   .toUtf8();
+    utf8 = std::string_view(composed.constData(), static_cast<size_t>(composed.size()));
+  }
+  // A space is inner when it stands between the first and the last word.
+  const size_t first = utf8.find_first_not_of(' ');
+  const size_t last = utf8.find_last_not_of(' ');
+  std::string_view rest = utf8;
+  while (!rest.empty()) {
+    const size_t at = utf8.size() - rest.size();
+    const char32_t c = NextChar(rest);
+    if (c < 0x20) continue;  // control characters print nothing
+    visit(c, c == ' ' && first != std::string_view::npos && at > first && at < last);
+  }
+}
+
+double FontFace::Advance(std::string_view utf8) {
+  double width = 0;
+  ForEachChar(utf8, [&](char32_t c, bool) { width += Lookup(c).advance; });
+  return width;
+}
+
+int FontFace::InnerSpaces(std::string_view utf8) {
+  const size_t first = utf8.find_first_not_of(' ');
+  if (first == std::string_view::npos) return 0;
+  const size_t last = utf8.find_last_not_of(' ');
+  int spaces = 0;
+  for (size_t i = first; i < last; ++i) spaces += utf8[i] == ' ';
+  return spaces;
+}
+
+double FontFace::Place(std::string_view utf8, double extraPerSpace, std::vector<quint32>& glyphs,
+                       std::vector<QPointF>& positions) {
+  glyphs.clear();
+  positions.clear();
+  double x = 0;
+  ForEachChar(utf8, [&](char32_t c, bool innerSpace) {
+    const Glyph& glyph = Lookup(c);
+    glyphs.push_back(glyph.index);
+    positions.emplace_back(x, 0);
+    x += glyph.advance;
+    if (innerSpace) x += extraPerSpace;
+  });
+  return x;
+}
+
+FontFace& FontFaces::Get(const FontSpec& spec) {
+  if (last_ && last_->spec() == spec) return *last_;
+  for (auto& face : faces_)
+    if (face->spec() == spec) return *(last_ = face.get());
+  faces_.push_back(std::make_unique<FontFace>(spec));
+  return *(last_ = faces_.back().get());
+}
+
+}  // namespace engine

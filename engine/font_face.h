@@ -1,0 +1,72 @@
+// A template font at its size, in µm: the mapped face's glyph and advance for
+// each character, looked up once. The measurer and the painter both place
+// glyphs from these advances (no kerning, as the forms' printers had none),
+// so a text measured by the layout is exactly as wide as it prints.
+#pragma once
+
+#include <QPointF>
+#include <QRawFont>
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/page.h"
+
+namespace engine {
+
+// µm per point.
+constexpr double kMicronsPerPoint = 25400.0 / 72.0;
+
+class FontFace {
+ public:
+  explicit FontFace(const FontSpec& spec);
+
+  const FontSpec& spec() const { return spec_; }
+  const QRawFont& raw() const { return raw_; }
+  const FontMetrics& metrics() const { return metrics_; }
+
+  // The width of `utf8` in µm.
+  double Advance(std::string_view utf8);
+
+  // Glyph indexes and pen positions (from x = 0 on the baseline) of `utf8`,
+  // with `extraPerSpace` µm added after each space that stands between
+  // words. Returns the width.
+  double Place(std::string_view utf8, double extraPerSpace, std::vector<quint32>& glyphs,
+               std::vector<QPointF>& positions);
+
+  // Spaces between words, those that full justification widens.
+  static int InnerSpaces(std::string_view utf8);
+
+ private:
+  struct Glyph {
+    quint32 index = 0;
+    double advance = 0;
+    bool known = false;
+  };
+  const Glyph& Lookup(char32_t c);
+  template <class Visit>
+  void ForEachChar(std::string_view utf8, Visit&& visit);
+
+  FontSpec spec_;
+  QRawFont raw_;
+  FontMetrics metrics_;
+  // Latin-1 and Latin Extended-A (all the Czech letters) in a table; the rest
+  // in a map.
+  std::array<Glyph, 0x180> low_{};
+  std::unordered_map<char32_t, Glyph> high_;
+};
+
+// The faces in use, one per distinct FontSpec; made on first use.
+class FontFaces {
+ public:
+  FontFace& Get(const FontSpec& spec);
+
+ private:
+  std::vector<std::unique_ptr<FontFace>> faces_;
+  FontFace* last_ = nullptr;
+};
+
+}  // namespace engine

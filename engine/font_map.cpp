@@ -1,0 +1,109 @@
+#include "engine/font_map.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/page.h"
+
+namespace engine {
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Windows named the code-page variants of a face with a suffix ("Arial CE",
+// "Times New Roman Cyr", "Arial (Arabic)"); the Unicode faces cover them all.
+std::string_view StripScriptSuffix(std::string_view lower) {
+  static constexpr std::array<std::string_view, 8> kSuffixes = {
+      " ce", " cyr", " baltic", " greek", " tur", " (arabic)", " (hebrew)", " (central european)"};
+  for (std::string_view suffix : kSuffixes)
+    if (lower.size() > suffix.size() && lower.ends_with(suffix))
+      return Trim(lower.substr(0, lower.size() - suffix.size()));
+  return lower;
+}
+
+struct Alias {
+  std::string_view windowsName;  // lower case
+  std::string_view family;
+};
+
+// Arial, Times New Roman and Courier New have metric-compatible Liberation
+// faces. The other sans faces the forms use (MS Sans Serif, Tahoma, Verdana)
+// have none installed; Liberation Sans keeps them close (Tahoma and Verdana
+// run somewhat wider than it).
+constexpr std::array<Alias, 18> kAliases = {{
+    {"arial", "Liberation Sans"},
+    {"arial narrow", "Liberation Sans"},
+    {"arial rounded mt bold", "Liberation Sans"},
+    {"helvetica", "Liberation Sans"},
+    {"ms sans serif", "Liberation Sans"},
+    {"microsoft sans serif", "Liberation Sans"},
+    {"sans serif", "Liberation Sans"},
+    {"tahoma", "Liberation Sans"},
+    {"verdana", "Liberation Sans"},
+    {"times new roman", "Liberation Serif"},
+    {"times", "Liberation Serif"},
+    {"ms serif", "Liberation Serif"},
+    {"courier new", "Liberation Mono"},
+    {"courier", "Liberation Mono"},
+    {"lucida console", "Liberation Mono"},
+    {"fixedsys", "Liberation Mono"},
+    {"calibri", "Carlito"},        // metric-compatible, when installed
+    {"cambria", "Caladea"},
+}};
+
+constexpr std::string_view kFixedPitch = "Liberation Mono";
+constexpr std::string_view kLastResort = "DejaVu Sans";
+
+bool Installed(std::string_view family) {
+  return QFontDatabase::hasFamily(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
+}
+
+}  // namespace
+
+std::string MappedFontFamily(std::string_view templateName) {
+  const std::string lower = Lower(Trim(templateName));
+  const std::string_view base = StripScriptSuffix(lower);
+  // The printer's own faces carry their pitch in the name ("Draft 17cpi",
+  // "Sans Serif 15cpi") and were all fixed pitch.
+  if (base.ends_with("cpi") && Installed(kFixedPitch)) return std::string(kFixedPitch);
+  for (const Alias& alias : kAliases) {
+    if (base == alias.windowsName) {
+      if (Installed(alias.family)) return std::string(alias.family);
+      break;  // e.g. Carlito not installed: try the name itself, then the last resort
+    }
+  }
+  const std::string_view name = Trim(templateName);
+  if (!name.empty() && Installed(name)) return std::string(name);
+  return std::string(kLastResort);
+}
+
+QFont MappedFont(const FontSpec& spec, double pixelSize) {
+  QFont font(QString::fromStdString(MappedFontFamily(spec.name)));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+  font.setBold(spec.bold);
+  font.setItalic(spec.italic);
+  font.setUnderline(spec.underline);
+  font.setStrikeOut(spec.strikeOut);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setKerning(false);
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferOutline));
+  return font;
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/page.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int Document::FontIndex(const FontSpec& font) {
+  const auto found = std::find(fonts.begin(), fonts.end(), font);
+  if (found != fonts.end()) return static_cast<int>(found - fonts.begin());
+  fonts.push_back(font);
+  return static_cast<int>(fonts.size() - 1);
+}
+
+}  // namespace engine

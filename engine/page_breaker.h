@@ -1,0 +1,50 @@
+// Page breaking: places a flow of band heights on pages between the page
+// header and the page footer, with the column header and footer on every
+// page, group headers kept with what follows them, whole groups kept
+// together when they fit a page, forced page breaks, page-number restarts
+// and group headers reprinted on continuation pages. It knows heights only;
+// the layout renders what it places.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct PageFrame {
+  int32_t top = 0, bottom = 0;  // the printable area
+  int32_t header = 0, footer = 0, columnHeader = 0, columnFooter = 0;  // 0: none
+};
+
+struct FlowItem {
+  int32_t height = 0;
+  bool body = true;            // false for the title: a page with only it counts as empty
+  bool newPageBefore = false;  // group NewPage: starts a page unless the page has no body yet
+  bool resetPageNo = false;    // numbering restarts at 1 on the page this item starts
+  int32_t newPageThreshold = 0;  // starts a page when less than this is left
+  int32_t keepTogether = 0;  // height of the block it opens, kept on one page when it fits one
+  int32_t keepWithNext = 0;  // height that must fit below it (a group header's first detail)
+  bool afterColumnFooter = false;  // the summary: printed below the column footer
+  std::vector<int> reprints;  // items (group headers) printed again when it opens a page
+};
+
+enum class Slot { kFlow, kReprint, kPageHeader, kPageFooter, kColumnHeader, kColumnFooter };
+
+struct Placement {
+  Slot slot = Slot::kFlow;
+  int item = -1;  // kFlow and kReprint: index into the flow
+  int32_t y = 0;  // top of the band on the page
+};
+
+struct PagePlan {
+  int pageNo = 1;     // as printed
+  int pageCount = 1;  // pages of its numbering run
+  std::vector<Placement> placements;
+};
+
+// Always at least one page. An item taller than an empty page is placed at
+// the top of one and runs over its bottom; it never loops.
+std::vector<PagePlan> BreakPages(const PageFrame& frame, const std::vector<FlowItem>& flow);
+
+}  // namespace engine

@@ -1,0 +1,119 @@
+#include "engine/painter.h"
+
+#include <QPainter>
+
+#include <vector>
+
+#include "engine/paint_cache.h"
+
+namespace engine {
+namespace {
+
+QRectF ToRectF(const Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
+
+bool IsEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+
+// Drawing inside a clip costs a saved state and a clip path on every device;
+// most items lie inside theirs and need neither.
+bool Inside(const QRectF& box, const Rect& clip) {
+  return IsEmpty(clip) || ToRectF(clip).contains(box);
+}
+
+class PagePainter {
+ public:
+  PagePainter(const Document& doc, PaintCache& cache, QPainter& painter)
+      : doc_(doc), cache_(cache), painter_(painter) {
+    faces_.reserve(doc.fonts.size());
+    for (const FontSpec& spec : doc.fonts) faces_.push_back(&cache.Face(spec));
+  }
+
+  void operator()(const TextRun& text) {
+    if (text.text.empty()) return;
+    FontFace& face = FaceOf(text.font);
+    const PaintCache::PlacedText& placed = cache_.Text(face, text.text, text.justifyWidth);
+    const FontMetrics& metrics = face.metrics();
+    const QRectF box(text.x, text.baseline - metrics.ascent, placed.width,
+                     metrics.ascent + metrics.descent);
+    const bool clip = !Inside(box, text.clip);
+    if (clip) {
+      painter_.save();
+      painter_.setClipRect(ToRectF(text.clip), Qt::IntersectClip);
+    }
+    painter_.setPen(cache_.Pen(text.color, 0, PenStyle::kSolid));
+    painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    if (clip) painter_.restore();
+  }
+
+  void operator()(const LineItem& line) {
+    if (line.style == PenStyle::kClear) return;
+    painter_.setPen(cache_.Pen(line.color, line.width, line.style));
+    painter_.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+  }
+
+  void operator()(const ShapeItem& shape) {
+    const bool outlined = shape.outlined && shape.outlineStyle != PenStyle::kClear;
+    if (!shape.filled && !outlined) return;
+    if (outlined)
+      painter_.setPen(cache_.Pen(shape.outline, shape.outlineWidth, shape.outlineStyle));
+    else
+      painter_.setPen(Qt::NoPen);
+    if (shape.filled)
+      painter_.setBrush(cache_.Brush(shape.fill));
+    else
+      painter_.setBrush(Qt::NoBrush);
+    const QRectF box = ToRectF(shape.box);
+    switch (shape.kind) {
+      case ShapeKind::kRectangle: painter_.drawRect(box); break;
+      case ShapeKind::kRoundRect:
+        painter_.drawRoundedRect(box, shape.cornerRadius, shape.cornerRadius);
+        break;
+      case ShapeKind::kEllipse: painter_.drawEllipse(box); break;
+    }
+  }
+
+  void operator()(const ImageItem& item) {
+    if (item.image < 0 || static_cast<size_t>(item.image) >= doc_.images.size()) return;
+    const QImage& image = cache_.Image(doc_.images[static_cast<size_t>(item.image)]);
+    if (image.isNull() || IsEmpty(item.box)) return;
+    const QRectF box = ToRectF(item.box);
+    const bool clip = !Inside(box, item.clip);
+    if (clip) {
+      painter_.save();
+      painter_.setClipRect(ToRectF(item.clip), Qt::IntersectClip);
+    }
+    painter_.drawImage(box, image);
+    if (clip) painter_.restore();
+  }
+
+ private:
+  FontFace& FaceOf(int index) {
+    if (index >= 0 && static_cast<size_t>(index) < faces_.size())
+      return *faces_[static_cast<size_t>(index)];
+    return cache_.Face(FontSpec{});  // a run the layout gave no known font
+  }
+
+  const Document& doc_;
+  PaintCache& cache_;
+  QPainter& painter_;
+  std::vector<FontFace*> faces_;
+};
+
+}  // namespace
+
+void PaintPage(const Document& doc, int index, QPainter& painter, const QRectF& target) {
+  if (index < 0 || static_cast<size_t>(index) >= doc.pages.size()) return;
+  const Page& page = doc.pages[static_cast<size_t>(index)];
+  if (page.width <= 0 || page.height <= 0 || target.isEmpty()) return;
+  if (!doc.paintCache) doc.paintCache = std::make_shared<PaintCache>();
+
+  painter.save();
+  painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                         QPainter::SmoothPixmapTransform);
+  painter.translate(target.topLeft());
+  painter.scale(target.width() / page.width, target.height() / page.height);
+  PagePainter paint(doc, *doc.paintCache, painter);
+  for (const PageItem& item : page.items) std::visit(paint, item);
+  painter.restore();
+}
+
+}  // namespace engine

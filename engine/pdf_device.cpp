@@ -1,0 +1,54 @@
+// The pdf device: one file, written through a temporary file beside it.
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+
+#include "engine/devices.h"
+#include "engine/painter.h"
+#include "engine/paper.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+
+namespace engine {
+namespace {
+
+// QPdfWriter's own resolution; positions are written with it, so 1200 dpi
+// keeps them to 0.02 mm.
+constexpr int kPdfDpi = 1200;
+
+}  // namespace
+
+void WritePdf(const Document& doc, const std::string& path) {
+  KeepHeapForBatch(doc.pages.size());
+  platform::AtomicFile file(path);
+  QFile out;
+  if (!out.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+    throw platform::EFCreateError("Cannot create file " + path + ": " + out.errorString().toStdString());
+  {
+    QPdfWriter writer(&out);
+    writer.setResolution(kPdfDpi);
+    writer.setTitle(QString::fromStdString(doc.title));
+    writer.setCreator(QStringLiteral("Tiskform"));
+    if (!doc.pages.empty()) writer.setPageLayout(PaperLayout(doc.pages.front()));
+    QPainter painter;
+    if (!painter.begin(&writer)) throw platform::EWriteError("Cannot write " + path);
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+      const Page& page = doc.pages[i];
+      if (i > 0) {
+        const Page& previous = doc.pages[i - 1];
+        if (page.width != previous.width || page.height != previous.height)
+          writer.setPageLayout(PaperLayout(page));
+        writer.newPage();
+      }
+      PaintPage(doc, static_cast<int>(i), painter, PaperRect(page, kPdfDpi));
+    }
+    painter.end();
+  }
+  if (!out.flush() || out.error() != QFileDevice::NoError)
+    throw platform::EWriteError("Cannot write " + path + ": " + out.errorString().toStdString());
+  out.close();
+  file.Commit();
+}
+
+}  // namespace engine

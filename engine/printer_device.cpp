@@ -1,0 +1,55 @@
+// The printer device: the pages straight to a CUPS queue, no dialog.
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QString>
+
+#include <algorithm>
+
+#include "engine/devices.h"
+#include "engine/painter.h"
+#include "engine/paper.h"
+#include "platform/errors.h"
+
+namespace engine {
+
+void PrintDocument(const Document& doc, const std::string& printerName, int copies) {
+  const QPrinterInfo info = printerName.empty()
+                                ? QPrinterInfo::defaultPrinter()
+                                : QPrinterInfo::printerInfo(QString::fromStdString(printerName));
+  if (info.isNull())
+    throw platform::EFCreateError(printerName.empty() ? std::string("No default printer is set up")
+                                                      : "Printer " + printerName + " not found");
+  const std::string name = info.printerName().toStdString();
+  if (doc.pages.empty()) return;
+  KeepHeapForBatch(doc.pages.size());
+
+  QPrinter printer(info, QPrinter::HighResolution);
+  printer.setDocName(QString::fromStdString(doc.title));
+  printer.setCreator(QStringLiteral("Tiskform"));
+  printer.setCopyCount(std::max(1, copies));
+  // The layout placed everything from the paper's corner; the printer's
+  // unprintable margins must not move it.
+  printer.setFullPage(true);
+  printer.setPageLayout(PaperLayout(doc.pages.front()));
+  QPainter painter;
+  if (!painter.begin(&printer)) throw platform::EWriteError("Cannot print to printer " + name);
+  const double dpi = printer.resolution();
+  for (size_t i = 0; i < doc.pages.size(); ++i) {
+    const Page& page = doc.pages[i];
+    if (i > 0) {
+      const Page& previous = doc.pages[i - 1];
+      if (page.width != previous.width || page.height != previous.height)
+        printer.setPageLayout(PaperLayout(page));
+      if (!printer.newPage()) {
+        painter.end();
+        throw platform::EWriteError("Cannot print to printer " + name);
+      }
+    }
+    PaintPage(doc, static_cast<int>(i), painter, PaperRect(page, dpi));
+  }
+  if (!painter.end() || printer.printerState() == QPrinter::Error)
+    throw platform::EWriteError("Cannot print to printer " + name);
+}
+
+}  // namespace engine

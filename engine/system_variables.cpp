@@ -1,0 +1,36 @@
+#include "engine/system_variables.h"
+
+#include <cmath>
+
+#include "engine/display_format.h"
+#include "platform/regional.h"
+
+namespace engine {
+
+std::string SystemVariableText(SystemVarType type, std::string_view format,
+                               const PageContext& page) {
+  const double now = page.printDateTime;
+  const std::string n = std::to_string(page.pageNo), m = std::to_string(page.pageCount);
+  switch (type) {
+    case SystemVarType::kPageNo:
+      return n;
+    case SystemVarType::kPageCount:
+      return m;
+    case SystemVarType::kPageSet:
+    case SystemVarType::kPageSetDesc:
+      return "Strana " + n + " z " + m;
+    case SystemVarType::kDocumentName:
+      return page.documentName;
+    case SystemVarType::kDate:
+      return format.empty() ? platform::DateToStr(std::floor(now))
+                            : FormatDateTimeValue(std::floor(now), format);
+    case SystemVarType::kTime:
+      return FormatDateTimeValue(now, format.empty() ? std::string_view("tt") : format);
+    case SystemVarType::kDateTime:
+    case SystemVarType::kPrintDateTime:
+      return format.empty() ? platform::DateTimeToStr(now) : FormatDateTimeValue(now, format);
+  }
+  return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+// The record sources: a JSON export read back, and the run's memory dataset.
+#include "engine/json_record_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "forms/memdata.h"
+#include "platform/regional.h"
+#include "report/data_export.h"
+#include "report/mem_record_source.h"
+
+namespace {
+
+using namespace engine;
+
+const char kExport[] = R"({"code":"C1W","dataset":"M_C1","template":"RB\\C1W.RTM",
+ "fields":[{"name":"Jmeno","type":"text","size":30,"calculated":false},
+           {"name":"Hodin","type":"int32","size":0,"calculated":false},
+           {"name":"Mzda","type":"currency","size":0,"calculated":false},
+           {"name":"Narozen","type":"date","size":0,"calculated":false},
+           {"name":"Kdy","type":"datetime","size":0,"calculated":false},
+           {"name":"Platce","type":"boolean","size":0,"calculated":true}],
+ "records":[{"Jmeno":"Dvořák","Hodin":160,"Mzda":25000.5,"Narozen":"1980-02-01",
+             "Kdy":"2024-03-05T14:07:09.025","Platce":true},
+            {"Jmeno":null,"Hodin":null,"Mzda":0,"Narozen":null,"Kdy":null,"Platce":false}]})";
+
+TEST(JsonRecordSource, ReadsTheExportFormat) {
+  JsonRecordSource src = JsonRecordSource::FromText(kExport, "c1w.json");
+  EXPECT_EQ(src.Code(), "C1W");
+  EXPECT_EQ(src.Dataset(), "M_C1");
+  EXPECT_EQ(src.TemplatePath(), "RB\\C1W.RTM");
+  ASSERT_EQ(src.Fields().size(), 6u);
+  EXPECT_EQ(src.Fields()[2].kind, FieldKind::kCurrency);
+  EXPECT_EQ(src.FieldIndex("narozen"), 3);
+  EXPECT_EQ(src.FieldIndex("Nic"), -1);
+  EXPECT_EQ(src.RecordCount(), 2);
+  ASSERT_TRUE(src.First());
+  EXPECT_EQ(src.Value(0), FieldValue(std::string("Dvořák")));
+  EXPECT_EQ(src.Value(1), FieldValue(int64_t{160}));
+  EXPECT_EQ(src.Value(2), FieldValue(25000.5));
+  EXPECT_EQ(src.Value(3), FieldValue(DateTime{*platform::EncodeDate(1980, 2, 1)}));
+  const double when = *platform::EncodeDate(2024, 3, 5) + platform::EncodeTime(14, 7, 9, 25);
+  EXPECT_NEAR(std::get<DateTime>(src.Value(4)).value, when, 1e-9);
+  EXPECT_EQ(src.Value(5), FieldValue(true));
+  ASSERT_TRUE(src.Next());
+  EXPECT_EQ(src.Value(0), FieldValue{});
+  EXPECT_EQ(src.Value(2), FieldValue(0.0));
+  EXPECT_FALSE(src.Next());
+  EXPECT_TRUE(src.Eof());
+  EXPECT_EQ(src.Value(0), FieldValue{});  // past the end
+}
+
+TEST(JsonRecordSource, Errors) {
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"{", "d.json: not valid JSON (at byte 2)"},
+      {"[]", "d.json: expected an object with \"fields\" and \"records\""},
+      {R"({"records":[]})", "d.json: \"fields\" is missing or not a list"},
+      {R"({"fields":[{"name":"A"}],"records":[]})",
+       "d.json: fields[0]: expected {\"name\": text, \"type\": text}"},
+      {R"({"fields":[{"name":"A","type":"money"}],"records":[]})",
+       "d.json: fields[0]: unknown field type \"money\""},
+      {R"({"fields":[],"records":{}})", "d.json: \"records\" is missing or not a list"},
+      {R"({"fields":[],"records":[1]})", "d.json: records[0]: expected an object"},
+      {R"({"fields":[{"name":"A","type":"int32"}],"records":[{"A":"x"}]})",
+       "d.json: records[0].A: expected a whole number"},
+      {R"({"fields":[{"name":"A","type":"date"}],"records":[{},{"A":"2024-02-30"}]})",
+       "d.json: records[1].A: expected a date \"YYYY-MM-DD\" or \"YYYY-MM-DDTHH:MM:SS\""},
+      {R"({"fields":[{"name":"A","type":"boolean"}],"records":[{"A":1}]})",
+       "d.json: records[0].A: expected true or false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      JsonRecordSource::FromText(c.text, "d.json");
+      ADD_FAILURE() << "no error";
+    } catch (const DataFileError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+  try {
+    JsonRecordSource::FromFile("/nonexistent/d.json");
+    ADD_FAILURE() << "no error";
+  } catch (const DataFileError& e) {
+    EXPECT_STREQ(e.what(), "/nonexistent/d.json: cannot open the file");
+  }
+}
+
+TEST(JsonRecordSource, ReadsWhatTheJsonDeviceWrites) {
+  platform::SetRegional(platform::RegionalSettings{});
+  forms::MemDataset ds("M_T", {{"Jm\xE9no", forms::FieldType::kText, 20},
+                               {"Castka", forms::FieldType::kCurrency},
+                               {"Den", forms::FieldType::kDate},
+                               {"Dvakrat", forms::FieldType::kFloat, 0, true}});
+  ds.OnCalcFields = [](forms::MemDataset& d) {
+    d.FieldByName("Dvakrat").SetAsFloat(d.FieldByName("Castka").AsFloat() * 2);
+  };
+  ds.Open();
+  ds.Insert();
+  ds.Field(0).SetAsString("\x8Alehta");  // Šlehta in Windows-1250
+  ds.Field(1).SetAsString("12,5");
+  ds.Field(2).SetAsString("1.2.1980");
+  ds.Post();
+
+  const std::string path = testing::TempDir() + "layout_export.json";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_TRUE(report::ExportJson(ds, "X", "t.rtm", f));
+  std::fclose(f);
+  JsonRecordSource fromFile = JsonRecordSource::FromFile(path);
+  std::remove(path.c_str());
+
+  report::MemRecordSource fromMemory(ds);
+  for (RecordSource* src : {static_cast<RecordSource*>(&fromFile), static_cast<RecordSource*>(&fromMemory)}) {
+    SCOPED_TRACE(src == &fromFile ? "json" : "memory");
+    ASSERT_EQ(src->Fields().size(), 4u);
+    EXPECT_EQ(src->Fields()[0].name, "Jméno");
+    EXPECT_EQ(src->Fields()[0].kind, FieldKind::kText);
+    EXPECT_EQ(src->Fields()[1].kind, FieldKind::kCurrency);
+    EXPECT_EQ(src->Fields()[2].kind, FieldKind::kDate);
+    EXPECT_EQ(src->RecordCount(), 1);
+    ASSERT_TRUE(src->First());
+    EXPECT_EQ(src->Value(0), FieldValue(std::string("Šlehta")));
+    EXPECT_EQ(src->Value(1), FieldValue(12.5));
+    EXPECT_EQ(src->Value(2), FieldValue(DateTime{*platform::EncodeDate(1980, 2, 1)}));
+    EXPECT_EQ(src->Value(3), FieldValue(25.0));  // the calculated field
+    EXPECT_FALSE(src->Next());
+    EXPECT_TRUE(src->Eof());
+  }
+}
+
+}  // namespace

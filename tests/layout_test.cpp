@@ -1,0 +1,512 @@
+#include "engine/layout.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/band_renderer.h"
+#include "layout_fixture.h"
+#include "platform/regional.h"
+
+namespace {
+
+using namespace engine;
+using namespace layout_test;
+
+LayoutOptions Options(std::vector<Note>* notes = nullptr) {
+  platform::SetRegional(platform::RegionalSettings{});
+  LayoutOptions o;
+  o.notes = notes;
+  o.separators = {',', "\xC2\xA0"};
+  o.printDateTime = 46000.5;  // 9 December 2025 12:00
+  return o;
+}
+
+TableSource Numbers(int count) {
+  std::vector<std::vector<FieldValue>> rows;
+  for (int i = 1; i <= count; ++i) rows.push_back({static_cast<int64_t>(i)});
+  return TableSource({{"N", FieldKind::kInteger}}, std::move(rows));
+}
+
+// Header 10000, footer 10000, detail 5000 on a printable area of 80000:
+// twelve details a page, ten on the first beside a title of 10000.
+Report ListReport() {
+  Report r = SmallPaperReport();
+  r.bands.push_back(MakeBand(BandKind::kHeader, 10000, {Label("HEAD")}));
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {Label("TITLE")}));
+  r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {DBText("N")}));
+  Component pageSet = SysVar(SystemVarType::kPageSet);
+  pageSet.autoSize = true;
+  r.bands.push_back(MakeBand(BandKind::kFooter, 10000, {pageSet}));
+  r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {Label("END")}));
+  return r;
+}
+
+TEST(Layout, MultiPageDetailListWithHeaderFooterTitleSummary) {
+  TableSource src = Numbers(30);
+  FixedMeasurer m;
+  const Document doc = LayOutReport(ListReport(), &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 3u);
+  EXPECT_EQ(doc.title, "Test");
+  for (size_t p = 0; p < 3; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(doc.pages[p].width, 100000);
+    EXPECT_EQ(doc.pages[p].pageNo, static_cast<int>(p) + 1);
+    const std::vector<std::string> texts = Texts(doc.pages[p]);
+    EXPECT_EQ(texts.front(), "HEAD");
+    EXPECT_EQ(texts.back(), "Strana " + std::to_string(p + 1) + " z 3");
+    // Header at the top margin, footer at the bottom of the printable area.
+    const std::vector<TextRun> runs = Runs(doc.pages[p]);
+    EXPECT_EQ(runs.front().baseline, 10000 + 3000);
+    EXPECT_EQ(runs.back().baseline, 80000 + 3000);
+    EXPECT_EQ(runs.front().x, 10000);
+  }
+  // Title below the header on page 1 only; details from 30000 on page 1.
+  EXPECT_EQ(Find(doc, "TITLE").baseline, 20000 + 3000);
+  EXPECT_EQ(Find(doc, "TITLE", 1).page, -1);
+  EXPECT_EQ(Find(doc, "1").baseline, 30000 + 3000);
+  EXPECT_EQ(Find(doc, "10").page, 0);
+  EXPECT_EQ(Find(doc, "10").baseline, 75000 + 3000);
+  EXPECT_EQ(Find(doc, "11").page, 1);
+  EXPECT_EQ(Find(doc, "11").baseline, 20000 + 3000);
+  EXPECT_EQ(Find(doc, "22").page, 1);
+  EXPECT_EQ(Find(doc, "23").page, 2);
+  // The summary follows the last detail.
+  EXPECT_EQ(Find(doc, "30").baseline, 20000 + 7 * 5000 + 3000);
+  EXPECT_EQ(Find(doc, "END").page, 2);
+  EXPECT_EQ(Find(doc, "END").baseline, 20000 + 8 * 5000 + 3000);
+}
+
+TEST(Layout, NoDataPrintsTitleHeadersAndSummary) {
+  FixedMeasurer m;
+  for (bool emptySource : {false, true}) {
+    SCOPED_TRACE(emptySource);
+    TableSource empty = Numbers(0);
+    const Document doc = LayOutReport(ListReport(), emptySource ? &empty : nullptr, m, Options());
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(Texts(doc.pages[0]),
+              (std::vector<std::string>{"HEAD", "TITLE", "END", "Strana 1 z 1"}));
+  }
+}
+
+TEST(Layout, SummaryThatDoesNotFitStartsAPage) {
+  TableSource src = Numbers(10);  // page 1 exactly full
+  FixedMeasurer m;
+  const Document doc = LayOutReport(ListReport(), &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(Find(doc, "END").page, 1);
+  EXPECT_EQ(Find(doc, "END").baseline, 20000 + 3000);
+  EXPECT_EQ(Find(doc, "Strana 2 z 2").page, 1);
+}
+
+// Records of two fields: a department and an amount.
+TableSource Departments(const std::vector<std::pair<std::string, double>>& rows) {
+  std::vector<std::vector<FieldValue>> data;
+  for (const auto& [dept, amount] : rows) data.push_back({dept, amount});
+  return TableSource({{"Dept", FieldKind::kText}, {"Amount", FieldKind::kCurrency}}, std::move(data));
+}
+
+Report GroupReport(bool newPage, bool resetPageNo) {
+  Report r = SmallPaperReport();
+  r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {DBText("Amount")}));
+  Component pageSet = SysVar(SystemVarType::kPageSet);
+  r.bands.push_back(MakeBand(BandKind::kFooter, 5000, {pageSet}));
+  Component total = Calc("Amount", CalcType::kSum, "");
+  total.displayFormat = "#,0.00";
+  r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {total}));
+  Group g;
+  g.name = "grpDept";
+  g.breakName = "Dept";
+  g.newPage = newPage;
+  g.resetPageNo = resetPageNo;
+  Component count = Calc("Amount", CalcType::kCount, "grpDept", 30000);
+  count.caption = "count";
+  g.headerBand = static_cast<int>(r.bands.size());
+  Band header = MakeBand(BandKind::kGroupHeader, 5000, {DBText("Dept")});
+  header.group = 0;
+  r.bands.push_back(header);
+  g.footerBand = static_cast<int>(r.bands.size());
+  Component sum = Calc("Amount", CalcType::kSum, "grpDept");
+  sum.displayFormat = "0.00";
+  Band footer = MakeBand(BandKind::kGroupFooter, 5000, {sum, count});
+  footer.group = 0;
+  r.bands.push_back(footer);
+  r.groups.push_back(g);
+  return r;
+}
+
+TEST(Layout, GroupHeadersFootersAndTotals) {
+  TableSource src = Departments({{"A", 1}, {"A", 2.5}, {"B", 1000}, {"C", 4}, {"C", 5}, {"C", 6}});
+  FixedMeasurer m;
+  const Document doc = LayOutReport(GroupReport(false, false), &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(Texts(doc.pages[0]),
+            (std::vector<std::string>{"A", "1", "2,5", "3,50", "2", "B", "1000", "1000,00", "1",
+                                      "C", "4", "5", "6", "15,00", "3", "1\xC2\xA0" "018,50",
+                                      "Strana 1 z 1"}));
+}
+
+TEST(Layout, GroupNewPageAndResetPageNo) {
+  std::vector<std::pair<std::string, double>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({"A", i});  // 22 bands: two pages
+  rows.push_back({"B", 1});
+  rows.push_back({"C", 2});
+  FixedMeasurer m;
+  struct Case {
+    bool newPage, reset;
+    std::vector<int> pageNos;
+    std::vector<std::string> pageSets;
+  } cases[] = {
+      {false, false, {1, 2}, {"Strana 1 z 2", "Strana 2 z 2"}},
+      {true, false, {1, 2, 3, 4}, {"Strana 1 z 4", "Strana 2 z 4", "Strana 3 z 4", "Strana 4 z 4"}},
+      {false, true, {1, 2, 1, 1}, {"Strana 1 z 2", "Strana 2 z 2", "Strana 1 z 1", "Strana 1 z 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.newPage) + std::to_string(c.reset));
+    TableSource src = Departments(rows);
+    const Document doc = LayOutReport(GroupReport(c.newPage, c.reset), &src, m, Options());
+    std::vector<int> pageNos;
+    std::vector<std::string> sets;
+    for (const Page& p : doc.pages) {
+      pageNos.push_back(p.pageNo);
+      sets.push_back(Texts(p).back());
+    }
+    EXPECT_EQ(pageNos, c.pageNos);
+    EXPECT_EQ(sets, c.pageSets);
+  }
+}
+
+TEST(Layout, KeepTogetherMovesAWholeGroupToTheNextPage) {
+  // 13 bands of group A fill most of page 1 (65000 of 75000); group B needs
+  // 4 bands: without KeepTogether its header and first detail stay on page 1.
+  std::vector<std::pair<std::string, double>> rows;
+  for (int i = 0; i < 11; ++i) rows.push_back({"A", 1});
+  for (int i = 0; i < 2; ++i) rows.push_back({"B", 2});
+  FixedMeasurer m;
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    TableSource src = Departments(rows);
+    Report r = GroupReport(false, false);
+    r.groups[0].keepTogether = keep;
+    const Document doc = LayOutReport(r, &src, m, Options());
+    EXPECT_EQ(Find(doc, "B").page, keep ? 1 : 0);
+  }
+}
+
+TEST(Layout, StretchingMemoPushesADynamicBand) {
+  Report r = SmallPaperReport();
+  Component memo = Text(ComponentKind::kDBMemo, 0, 1000, 10000);
+  memo.dataField = "Note";
+  memo.stretch = true;
+  Band detail = MakeBand(BandKind::kDetail, 6000, {memo});
+  detail.dynamicHeight = true;
+  detail.bottomOffset = 500;
+  r.bands.push_back(detail);
+  TableSource src({{"Note", FieldKind::kText}},
+                  {{std::string("short")}, {std::string("one two three four five six")}, {std::string("end")}});
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  // Width 10 chars: "one two", "three four", "five six" on three lines.
+  EXPECT_EQ(Find(doc, "short").baseline, 10000 + 1000 + 3000);
+  EXPECT_EQ(Find(doc, "one two").baseline, 16000 + 1000 + 3000);
+  EXPECT_EQ(Find(doc, "three four").baseline, 16000 + 1000 + 4000 + 3000);
+  EXPECT_EQ(Find(doc, "five six").baseline, 16000 + 1000 + 8000 + 3000);
+  // The second band is 1000 + 3 lines + 500 high.
+  EXPECT_EQ(Find(doc, "end").baseline, 16000 + 13500 + 1000 + 3000);
+
+  // A static band keeps its height.
+  r.bands[0].dynamicHeight = false;
+  TableSource again({{"Note", FieldKind::kText}},
+                    {{std::string("one two three four five six")}, {std::string("end")}});
+  const Document fixed = LayOutReport(r, &again, m, Options());
+  EXPECT_EQ(Find(fixed, "end").baseline, 16000 + 1000 + 3000);
+}
+
+TEST(Layout, AlignmentAndAutoSize) {
+  Report r = SmallPaperReport();
+  Component left = Label("abc", 1000, 0, 20000);
+  Component right = Label("abc", 1000, 5000, 20000);
+  right.alignment = HAlign::kRight;
+  Component centre = Label("abcd", 1000, 10000, 20000);
+  centre.alignment = HAlign::kCenter;
+  Component autoRight = Label("xy", 1000, 15000, 20000);
+  autoRight.alignment = HAlign::kRight;
+  autoRight.autoSize = true;
+  autoRight.transparent = false;
+  autoRight.color = 0x00FF00;
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {left, right, centre, autoRight}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(Find(doc, "abc").x, 11000);
+  EXPECT_EQ(Find(doc, "abc").baseline, 13000);
+  const std::vector<TextRun> runs = Runs(doc.pages[0]);
+  EXPECT_EQ(runs[1].x, 11000 + 20000 - 3000);
+  EXPECT_EQ(Find(doc, "abcd").x, 11000 + 8000);
+  // AutoSize: the box shrinks to the text and keeps its right edge; its
+  // background fills that box and is painted before the text.
+  EXPECT_EQ(Find(doc, "xy").x, 11000 + 18000);
+  const ShapeItem* fill = nullptr;
+  for (const PageItem& item : doc.pages[0].items)
+    if (const auto* s = std::get_if<ShapeItem>(&item)) fill = s;
+  ASSERT_NE(fill, nullptr);
+  EXPECT_TRUE(fill->filled);
+  EXPECT_FALSE(fill->outlined);
+  EXPECT_EQ(fill->fill, 0x00FF00u);
+  EXPECT_EQ(fill->box.left, 29000);
+  EXPECT_EQ(fill->box.width, 2000);
+  EXPECT_EQ(fill->box.top, 25000);
+  EXPECT_TRUE(std::holds_alternative<TextRun>(doc.pages[0].items.back()));
+}
+
+TEST(Layout, WordWrapAndJustifiedLines) {
+  Report r = SmallPaperReport();
+  Component label = Label("aa bb cc dd", 0, 0, 5000);
+  label.wordWrap = true;
+  label.height = 12000;
+  label.alignment = HAlign::kJustify;
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {label}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  const std::vector<TextRun> runs = Runs(doc.pages[0]);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, "aa bb");
+  EXPECT_EQ(runs[0].justifyWidth, 5000);
+  EXPECT_EQ(runs[1].text, "cc dd");
+  EXPECT_EQ(runs[1].justifyWidth, 0);  // the last line of a paragraph
+  EXPECT_EQ(runs[1].baseline, 10000 + 4000 + 3000);
+  EXPECT_EQ(runs[1].clip.height, 12000);
+}
+
+TEST(Layout, BlankWhenZeroAndSuppressRepeatedValues) {
+  Report r = SmallPaperReport();
+  Component amount = DBText("Amount", 0, 0, 20000);
+  amount.blankWhenZero = true;
+  amount.displayFormat = "0.00";
+  Component dept = DBText("Dept", 30000, 0, 20000);
+  dept.suppressRepeatedValues = true;
+  r.bands.push_back(MakeBand(BandKind::kDetail, 40000, {amount, dept}));
+  TableSource src = Departments({{"A", 0}, {"A", 1}, {"A", 0}, {"B", 2}});
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 2u);
+  // Two records a page; a repeated value prints again at the top of a page.
+  EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"A", "1,00"}));
+  EXPECT_EQ(Texts(doc.pages[1]), (std::vector<std::string>{"A", "2,00", "B"}));
+}
+
+TEST(Layout, SubreportBandsPrintInline) {
+  auto child = std::make_shared<Report>();
+  child->bands.push_back(MakeBand(BandKind::kTitle, 4000, {Label("child title")}));
+  child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("Dept")}));
+  child->bands.push_back(MakeBand(BandKind::kSummary, 4000, {Label("child end")}));
+  Report r = SmallPaperReport();
+  Component sub;
+  sub.kind = ComponentKind::kSubReport;
+  sub.left = 5000;
+  sub.top = 5000;
+  sub.width = 30000;
+  sub.height = 4000;
+  sub.subReport = child;
+  r.bands.push_back(
+      MakeBand(BandKind::kSummary, 20000, {Label("above"), sub, Label("below", 0, 12000)}));
+  TableSource src = Departments({{"A", 0}, {"B", 0}});
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 1u);
+  EXPECT_EQ(Texts(doc.pages[0]),
+            (std::vector<std::string>{"above", "child title", "A", "B", "child end", "below"}));
+  EXPECT_EQ(Find(doc, "child title").x, 15000);
+  EXPECT_EQ(Find(doc, "child title").baseline, 15000 + 3000);
+  EXPECT_EQ(Find(doc, "B").baseline, 15000 + 8000 + 3000);
+  // "below" keeps its distance of 3000 under the subreport's box.
+  EXPECT_EQ(Find(doc, "below").baseline, 15000 + 16000 + 3000 + 3000);
+}
+
+TEST(Layout, LinesBordersAndShapes) {
+  Report r = SmallPaperReport();
+  Component line = Text(ComponentKind::kLine, 0, 0, 20000, 2000);
+  line.position = LinePosition::kBottom;
+  line.weight = 0.75;
+  line.doubleLine = true;
+  Component boxed = Label("x", 0, 5000, 10000);
+  boxed.border.visible = boxed.border.left = boxed.border.top = true;
+  boxed.border.weight = 1.5;
+  Component circle = Text(ComponentKind::kShape, 30000, 0, 10000, 6000);
+  circle.shape = ShapeType::kCircle;
+  circle.brush.clear = true;
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {line, boxed, circle}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  std::vector<LineItem> lines;
+  std::vector<ShapeItem> shapes;
+  for (const PageItem& item : doc.pages[0].items) {
+    if (const auto* l = std::get_if<LineItem>(&item)) lines.push_back(*l);
+    if (const auto* s = std::get_if<ShapeItem>(&item)) shapes.push_back(*s);
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  // 0.75 pt = 265 µm, at the box's bottom edge and once more inside it.
+  EXPECT_EQ(lines[0].width, 265);
+  EXPECT_EQ(lines[0].y1, 10000 + 2000 - 132);
+  EXPECT_EQ(lines[1].y1, 10000 + 2000 - 132 - 530);
+  EXPECT_EQ(lines[0].x2 - lines[0].x1, 20000);
+  // The border: top and left edges, 1.5 pt wide.
+  EXPECT_EQ(lines[2].width, 529);
+  EXPECT_EQ(lines[2].y1, lines[2].y2);
+  EXPECT_EQ(lines[3].x1, lines[3].x2);
+  ASSERT_EQ(shapes.size(), 1u);
+  EXPECT_EQ(shapes[0].kind, ShapeKind::kEllipse);
+  EXPECT_FALSE(shapes[0].filled);
+  EXPECT_EQ(shapes[0].box.width, 6000);
+  EXPECT_EQ(shapes[0].box.left, 10000 + 32000);
+}
+
+TEST(Layout, NotesForWhatIsNotPrinted) {
+  Report r = SmallPaperReport();
+  Component variable = Text(ComponentKind::kVariable, 0, 0, 10000);
+  variable.name = "ppVariable1";
+  variable.className = "TppVariable";
+  variable.onCalc = "ppVariable1Calc";
+  variable.line = 42;
+  Component barcode = Text(ComponentKind::kDBBarCode, 0, 0, 10000);
+  barcode.name = "ppDBBarCode1";
+  barcode.className = "TppDBBarCode";
+  r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {variable, barcode}));
+  TableSource src = Numbers(3);
+  std::vector<Note> notes;
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options(&notes));
+  EXPECT_TRUE(Texts(doc.pages[0]).empty());
+  ASSERT_EQ(notes.size(), 2u);  // once each, not once a record
+  EXPECT_EQ(notes[0].line, 42);
+  EXPECT_EQ(notes[0].text,
+            "ppVariable1 (TppVariable): prints empty: its value comes from the handler "
+            "ppVariable1Calc, code that is not run");
+  EXPECT_EQ(notes[1].text, "ppDBBarCode1 (TppDBBarCode): barcode not printed");
+}
+
+TEST(Layout, SystemVariables) {
+  Report r = SmallPaperReport();
+  Component date = SysVar(SystemVarType::kDate);
+  Component time = SysVar(SystemVarType::kTime, 0);
+  time.top = 5000;
+  time.displayFormat = "hh:nn";
+  Component name = SysVar(SystemVarType::kDocumentName);
+  name.top = 10000;
+  Component pageNo = SysVar(SystemVarType::kPageNo);
+  pageNo.top = 15000;
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {date, time, name, pageNo}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"9.12.2025", "12:00", "Test", "1"}));
+}
+
+TEST(Layout, RegionChildrenAreOffset) {
+  Report r = SmallPaperReport();
+  Component region = Text(ComponentKind::kRegion, 5000, 2000, 30000, 10000);
+  region.brush.clear = true;
+  region.children.push_back(Label("inside", 1000, 1000));
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {region}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Find(doc, "inside").x, 10000 + 6000);
+  EXPECT_EQ(Find(doc, "inside").baseline, 10000 + 3000 + 3000);
+  ASSERT_TRUE(std::holds_alternative<ShapeItem>(doc.pages[0].items.front()));
+  const ShapeItem& outline = std::get<ShapeItem>(doc.pages[0].items.front());
+  EXPECT_FALSE(outline.filled);
+  EXPECT_EQ(outline.box.left, 15000);
+  EXPECT_EQ(outline.box.height, 10000);
+}
+
+// A GIF header of 96 × 48 pixels: 25400 × 12700 µm at 96 per inch.
+std::string Gif() { return std::string("GIF89a") + '\x60' + '\0' + '\x30' + '\0' + std::string(8, '\0'); }
+
+TEST(Layout, ImagesFitTheirBox) {
+  struct Case {
+    const char* name;
+    bool stretch, aspect, center;
+    Rect expected;  // relative to the box at (10000, 10000), 50000 × 20000
+  } cases[] = {
+      {"natural size", false, true, false, {0, 0, 25400, 12700}},
+      {"natural size centred", false, true, true, {12300, 3650, 25400, 12700}},
+      {"stretched", true, false, false, {0, 0, 50000, 20000}},
+      {"aspect kept", true, true, false, {0, 0, 40000, 20000}},
+      {"aspect kept centred", true, true, true, {5000, 0, 40000, 20000}},
+  };
+  FixedMeasurer m;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Report r = SmallPaperReport();
+    Component image = Text(ComponentKind::kImage, 0, 0, 50000, 20000);
+    image.picture = Gif();
+    image.stretchImage = c.stretch;
+    image.maintainAspectRatio = c.aspect;
+    image.center = c.center;
+    r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {image, image}));
+    const Document doc = LayOutReport(r, nullptr, m, Options());
+    ASSERT_EQ(doc.images.size(), 1u);  // stored once
+    ASSERT_EQ(doc.pages[0].items.size(), 2u);
+    const ImageItem& im = std::get<ImageItem>(doc.pages[0].items[0]);
+    EXPECT_EQ(im.box.left - 10000, c.expected.left);
+    EXPECT_EQ(im.box.top - 10000, c.expected.top);
+    EXPECT_EQ(im.box.width, c.expected.width);
+    EXPECT_EQ(im.box.height, c.expected.height);
+    EXPECT_EQ(im.clip.width, 50000);
+  }
+  // Picture data that is no picture is noted, not printed.
+  Report r = SmallPaperReport();
+  Component image = Text(ComponentKind::kImage, 0, 0, 50000, 20000);
+  image.picture = "garbage";
+  image.className = "TppImage";
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {image}));
+  std::vector<Note> notes;
+  const Document doc = LayOutReport(r, nullptr, m, Options(&notes));
+  EXPECT_TRUE(doc.pages[0].items.empty());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].text, "TppImage: picture not printed: not a BMP, PNG, GIF or JPEG file");
+}
+
+TEST(Layout, PageFooterTotalsAreTheTotalsSoFar) {
+  Report r = ListReport();
+  r.bands[3].components.push_back(Calc("N", CalcType::kSum, "", 50000));
+  r.bands[0].components.push_back(Calc("N", CalcType::kSum, "", 50000));
+  TableSource src = Numbers(30);
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 3u);
+  // Carried over in the header, up to the page in the footer: 1..10, 11..22, 23..30.
+  EXPECT_EQ(Texts(doc.pages[0])[1], "0");
+  EXPECT_EQ(Texts(doc.pages[0]).back(), "55");
+  EXPECT_EQ(Texts(doc.pages[1])[1], "55");
+  EXPECT_EQ(Texts(doc.pages[1]).back(), "253");
+  EXPECT_EQ(Texts(doc.pages[2]).back(), "465");
+}
+
+TEST(Layout, HostileModelsStillLayOut) {
+  FixedMeasurer m;
+  TableSource src = Numbers(50);
+  {
+    // Margins larger than the paper: every band gets a page of its own.
+    Report r = ListReport();
+    r.printerSetup.marginTop = 90000;
+    r.printerSetup.marginBottom = 90000;
+    const Document doc = LayOutReport(r, &src, m, Options());
+    EXPECT_EQ(doc.pages.size(), 52u);
+  }
+  {
+    // Zero and negative sizes, a memo too tall for any page, a one-µm column.
+    Report r = SmallPaperReport();
+    Component memo = Text(ComponentKind::kMemo, 0, 0, 1, 0);
+    memo.lines.assign(20, "wrapped to a character a line");
+    memo.stretch = true;
+    memo.charWrap = true;
+    Component odd = Label("odd", -5000, -5000, -10);
+    Band detail = MakeBand(BandKind::kDetail, -100, {memo, odd});
+    detail.dynamicHeight = true;
+    r.bands.push_back(detail);
+    r.bands.push_back(MakeBand(BandKind::kSummary, 0, {Label("end")}));
+    const Document doc = LayOutReport(r, &src, m, Options());
+    EXPECT_EQ(doc.pages.size(), 51u);
+    EXPECT_EQ(Find(doc, "end").page, 50);
+  }
+}
+
+}  // namespace

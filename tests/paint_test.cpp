@@ -1,0 +1,439 @@
+// The paint path and the devices: what a hand-made page looks like as PDF
+// text, as PNG pixels and on a CUPS queue, and how the faces are chosen and
+// measured.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "engine/devices.h"
+#include "engine/font_map.h"
+#include "engine/qt_text_measurer.h"
+#include "platform/errors.h"
+#include "test_util.h"
+
+namespace {
+
+using engine::Document;
+using engine::FontSpec;
+using engine::ImageItem;
+using engine::LineItem;
+using engine::Page;
+using engine::Rect;
+using engine::ShapeItem;
+using engine::TextRun;
+namespace fs = std::filesystem;
+
+constexpr int32_t kA4Width = 210000, kA4Height = 297000;
+constexpr engine::Color kRed = 0x0000FF;  // $00BBGGRR
+
+void EnsureApp() {
+  static int argc = 1;
+  static char name[] = "paint_test";
+  static char* argv[] = {name, nullptr};
+  static QGuiApplication* app = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QGuiApplication(argc, argv);
+  }();
+  (void)app;
+}
+
+class PaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureApp(); }
+  testutil::TempDir dir_;
+};
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+std::string PdfText(const std::string& path) { return Shell("pdftotext -enc UTF-8 '" + path + "' -"); }
+
+TextRun Text(Document& doc, int32_t x, int32_t baseline, std::string text, FontSpec font = {}) {
+  TextRun run;
+  run.x = x;
+  run.baseline = baseline;
+  run.text = std::move(text);
+  run.font = doc.FontIndex(font);
+  return run;
+}
+
+ShapeItem FilledBox(Rect box, engine::Color fill) {
+  ShapeItem shape;
+  shape.box = box;
+  shape.filled = true;
+  shape.fill = fill;
+  shape.outlined = false;
+  return shape;
+}
+
+// An A4 payslip fragment: Czech labels, a filled box, a frame and a rule.
+Document PayslipDoc() {
+  Document doc;
+  doc.title = "Výplatní lístek";
+  Page page;
+  page.width = kA4Width;
+  page.height = kA4Height;
+  page.pageNo = 1;
+  FontSpec bold;
+  bold.bold = true;
+  bold.pointSize = 12;
+  page.items.push_back(Text(doc, 20000, 30000, "Příjmení: Žluťoučký kůň", bold));
+  page.items.push_back(Text(doc, 20000, 40000, "Čistá mzda 12 345,00 Kč"));
+  ShapeItem frame;
+  frame.box = {15000, 20000, 180000, 30000};
+  frame.outlineWidth = 300;
+  page.items.push_back(frame);
+  page.items.push_back(LineItem{15000, 60000, 195000, 60000, engine::kBlack, 0, engine::PenStyle::kDash});
+  page.items.push_back(FilledBox({20000, 70000, 50000, 10000}, kRed));
+  doc.pages.push_back(page);
+  return doc;
+}
+
+QImage Load(const std::string& path) {
+  QImage image(QString::fromStdString(path));
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixel at a point of the page given in µm, at `dpi`.
+QRgb PixelAt(const QImage& image, int32_t x, int32_t y, int dpi) {
+  return image.pixel(static_cast<int>(x * dpi / 25400.0), static_cast<int>(y * dpi / 25400.0));
+}
+
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+
+TEST_F(PaintTest, PdfCarriesCzechTextTitleAndPaper) {
+  const std::string pdf = dir_ / "vyplatni.pdf";
+  engine::WritePdf(PayslipDoc(), pdf);
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Příjmení: Žluťoučký kůň"), std::string::npos) << text;
+  EXPECT_NE(text.find("Čistá mzda 12 345,00 Kč"), std::string::npos) << text;
+  const std::string info = Shell("pdfinfo -enc UTF-8 '" + pdf + "'");
+  EXPECT_NE(info.find("Title:           Výplatní lístek"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator:         Tiskform"), std::string::npos) << info;
+  EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+  const std::string fonts = Shell("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("LiberationSans   "), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("Identity-H       no"), std::string::npos) << "every font embedded:\n" << fonts;
+}
+
+TEST_F(PaintTest, PdfFollowsEachPagesPaper) {
+  Document doc = PayslipDoc();
+  Page landscape = doc.pages.front();
+  landscape.width = kA4Height;
+  landscape.height = kA4Width;
+  doc.pages.push_back(landscape);
+  Page letter = doc.pages.front();
+  letter.width = 215900;
+  letter.height = 279401;
+  doc.pages.push_back(letter);
+  const std::string pdf = dir_ / "papers.pdf";
+  engine::WritePdf(doc, pdf);
+  const std::string info = Shell("pdfinfo -f 1 -l 3 '" + pdf + "'");
+  EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    1 size:  595 x 842 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    3 size:  612 x 792 pts (letter)"), std::string::npos) << info;
+}
+
+TEST_F(PaintTest, PngPagesAreNumberedAndShowTheBoxWhereItIs) {
+  Document doc = PayslipDoc();
+  Page second;
+  second.width = kA4Width;
+  second.height = kA4Height;
+  second.items.push_back(FilledBox({100000, 200000, 40000, 40000}, kRed));
+  doc.pages.push_back(second);
+  const int dpi = 100;
+  const auto written = engine::WritePng(doc, dir_ / "form.png", dpi);
+  ASSERT_EQ(written, (std::vector<std::string>{dir_ / "form-1.png", dir_ / "form-2.png"}));
+  EXPECT_FALSE(fs::exists(dir_ / "form.png"));
+
+  const QImage first = Load(written[0]);
+  EXPECT_EQ(first.size(), QSize(827, 1169));  // A4 at 100 dpi
+  EXPECT_TRUE(IsRed(PixelAt(first, 45000, 75000, dpi)));  // the box's middle
+  EXPECT_TRUE(IsRed(PixelAt(first, 20500, 70500, dpi)));   // just inside its corners
+  EXPECT_TRUE(IsRed(PixelAt(first, 69500, 79500, dpi)));
+  EXPECT_TRUE(IsWhite(PixelAt(first, 19000, 75000, dpi)));  // just outside
+  EXPECT_TRUE(IsWhite(PixelAt(first, 71000, 75000, dpi)));
+  EXPECT_TRUE(IsWhite(PixelAt(first, 45000, 69000, dpi)));
+  EXPECT_TRUE(IsWhite(PixelAt(first, 45000, 81000, dpi)));
+
+  const QImage page2 = Load(written[1]);
+  EXPECT_TRUE(IsRed(PixelAt(page2, 120000, 220000, dpi)));
+  EXPECT_TRUE(IsWhite(PixelAt(page2, 45000, 75000, dpi)));
+}
+
+TEST_F(PaintTest, PngNames) {
+  Document doc = PayslipDoc();
+  const struct {
+    const char* given;
+    const char* first;
+  } cases[] = {{"out.png", "out-1.png"}, {"OUT.PNG", "OUT-1.png"}, {"out", "out-1.png"},
+               {"out.pdf", "out.pdf-1.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(engine::WritePng(doc, dir_ / c.given, 20), std::vector<std::string>{dir_ / c.first});
+    EXPECT_TRUE(fs::exists(dir_ / c.first));
+  }
+  EXPECT_THROW(engine::WritePng(doc, dir_ / "x.png", 0), platform::ERangeError);
+}
+
+// Files beyond `bytes` cannot grow while this lives: writes fail with EFBIG
+// like on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    old_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, old_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_;
+};
+
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PaintTest, FailedPdfWriteLeavesNoFileAndKeepsTheOldOne) {
+  const Document doc = PayslipDoc();
+  try {
+    engine::WritePdf(doc, dir_ / "missing/folder/out.pdf");
+    ADD_FAILURE() << "no error";
+  } catch (const platform::EFCreateError& e) {
+    EXPECT_NE(std::string(e.what()).find(dir_ / "missing/folder/out.pdf"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(Listing(dir_.path()).empty());
+
+  testutil::WriteFile(dir_ / "out.pdf", "the old file");
+  {
+    FileSizeLimit limit(2000);  // the PDF is larger than that
+    EXPECT_THROW(engine::WritePdf(doc, dir_ / "out.pdf"), platform::EWriteError);
+  }
+  EXPECT_EQ(Listing(dir_.path()), std::vector<std::string>{"out.pdf"});
+  EXPECT_EQ(testutil::ReadFile(dir_ / "out.pdf"), "the old file");
+}
+
+TEST_F(PaintTest, FailedPngWriteTakesBackTheEarlierPages) {
+  Document doc;
+  Page blank;
+  blank.width = kA4Width;
+  blank.height = kA4Height;
+  doc.pages.push_back(blank);
+  doc.pages.push_back(PayslipDoc().pages.front());
+  doc.fonts = PayslipDoc().fonts;
+  const auto sizes = engine::WritePng(doc, dir_ / "probe.png", 50);
+  const auto small = fs::file_size(sizes[0]), large = fs::file_size(sizes[1]);
+  ASSERT_LT(small, large);
+  {
+    FileSizeLimit limit((small + large) / 2);
+    EXPECT_THROW(engine::WritePng(doc, dir_ / "out.png", 50), platform::EWriteError);
+  }
+  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"probe-1.png", "probe-2.png"}));
+}
+
+TEST_F(PaintTest, FontMapping) {
+  const struct {
+    const char* templateName;
+    const char* family;
+  } cases[] = {
+      {"Arial", "Liberation Sans"},          {"ARIAL", "Liberation Sans"},
+      {"Arial CE", "Liberation Sans"},       {"Arial Cyr", "Liberation Sans"},
+      {"Arial Narrow", "Liberation Sans"},   {"Helvetica", "Liberation Sans"},
+      {"MS Sans Serif", "Liberation Sans"},  {"Tahoma", "Liberation Sans"},
+      {"Verdana", "Liberation Sans"},        {"Times New Roman", "Liberation Serif"},
+      {"TIMES NEW ROMAN", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
+      {"Courier", "Liberation Mono"},        {"Draft 17cpi", "Liberation Mono"},
+      {"Sans Serif 15cpi", "Liberation Mono"}, {"DejaVu Serif", "DejaVu Serif"},
+      {"Nazanin", "DejaVu Sans"},            {"", "DejaVu Sans"},
+  };
+  EnsureApp();
+  engine::QtTextMeasurer measurer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    EXPECT_EQ(engine::MappedFontFamily(c.templateName), c.family);
+    FontSpec spec;
+    spec.name = c.templateName;
+    EXPECT_EQ(measurer.FamilyOf(spec).toStdString(), c.family);  // the face really loaded
+  }
+}
+
+TEST_F(PaintTest, MeasuresLikeArial) {
+  engine::QtTextMeasurer measurer;
+  FontSpec arial;  // Arial 10 pt
+  EXPECT_GT(measurer.Advance(arial, "WWW"), measurer.Advance(arial, "iii"));
+  // Arial's advances in its 2048-unit em: W 1933, i 455, space 569; Liberation Sans keeps them.
+  const double em = 10 * 25400.0 / 72;
+  EXPECT_NEAR(measurer.Advance(arial, "W"), 1933 * em / 2048, 0.5);
+  EXPECT_NEAR(measurer.Advance(arial, "i i"), (455 + 569 + 455) * em / 2048, 0.5);
+  EXPECT_NEAR(measurer.Advance(arial, "Žluťoučký kůň"),
+              measurer.Advance(arial, "Žluťoučký") + measurer.Advance(arial, " kůň"), 0.01);
+  // Composed or not, the same letters.
+  EXPECT_NEAR(measurer.Advance(arial, "kůň"), measurer.Advance(arial, "ku\u030An\u030C"), 0.01);
+  FontSpec large = arial;
+  large.pointSize = 20;
+  EXPECT_NEAR(measurer.Advance(large, "Kč"), 2 * measurer.Advance(arial, "Kč"), 0.5);
+  FontSpec bold = arial;
+  bold.bold = true;
+  EXPECT_GT(measurer.Advance(bold, "mzda"), measurer.Advance(arial, "mzda"));
+  const engine::FontMetrics metrics = measurer.Metrics(arial);
+  EXPECT_NEAR(metrics.ascent, 1854 * em / 2048, 1);
+  EXPECT_NEAR(metrics.descent, 434 * em / 2048, 1);
+  EXPECT_GE(metrics.lineSpacing, metrics.ascent + metrics.descent);
+  EXPECT_EQ(measurer.Advance(arial, ""), 0);
+  EXPECT_GT(measurer.Advance(arial, "\xFF\xC3"), 0);  // malformed bytes print as replacement marks
+}
+
+// The right edge of the ink in the row band [top, bottom) µm, in µm.
+double InkRight(const QImage& image, int32_t top, int32_t bottom, int dpi) {
+  const int y0 = static_cast<int>(top * dpi / 25400.0), y1 = static_cast<int>(bottom * dpi / 25400.0);
+  int right = -1;
+  for (int y = y0; y < y1; ++y)
+    for (int x = image.width() - 1; x > right; --x)
+      if (qGray(image.pixel(x, y)) < 128) right = x;
+  return (right + 1) * 25400.0 / dpi;
+}
+
+TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
+  engine::QtTextMeasurer measurer;
+  FontSpec font;
+  font.pointSize = 14;
+  Document doc;
+  Page page;
+  page.width = kA4Width;
+  page.height = 100000;
+  // 'H' has small side bearings, so its ink ends close to the advance.
+  const std::string line = "HHH HHH HHH";
+  page.items.push_back(Text(doc, 10000, 20000, line, font));
+  TextRun justified = Text(doc, 10000, 40000, line, font);
+  justified.justifyWidth = 150000;
+  page.items.push_back(justified);
+  TextRun clipped = Text(doc, 10000, 60000, line, font);
+  clipped.clip = {5000, 50000, 30000, 20000};
+  page.items.push_back(clipped);
+  doc.pages.push_back(page);
+  const int dpi = 300;
+  const QImage image = Load(engine::WritePng(doc, dir_ / "text.png", dpi).front());
+
+  const double width = measurer.Advance(font, line);
+  const double px = 25400.0 / dpi;
+  EXPECT_NEAR(InkRight(image, 10000, 21000, dpi), 10000 + width, 400 + px);
+  EXPECT_NEAR(InkRight(image, 30000, 41000, dpi), 10000 + 150000, 400 + px);
+  EXPECT_NEAR(InkRight(image, 50000, 61000, dpi), 35000, px);
+}
+
+// A 1×1 GIF whose one pixel is red.
+const char kRedGif[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xFF\x00\x00\x00\x00\x00"
+    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+
+std::string Encode(const char* format) {
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, format);
+  return bytes.toStdString();
+}
+
+TEST_F(PaintTest, ImagesOfEveryFormatTheTemplatesHold) {
+  const struct {
+    const char* format;
+    std::string bytes;
+  } cases[] = {{"BMP", Encode("BMP")},
+               {"JPEG", Encode("JPEG")},
+               {"PNG", Encode("PNG")},
+               {"GIF", std::string(kRedGif, sizeof kRedGif - 1)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    ASSERT_FALSE(c.bytes.empty());
+    Document doc;
+    doc.images.push_back(std::make_shared<const std::string>(c.bytes));
+    Page page;
+    page.width = 50000;
+    page.height = 50000;
+    ImageItem item;
+    item.box = {10000, 10000, 20000, 20000};
+    page.items.push_back(item);
+    doc.pages.push_back(page);
+    const QImage image = Load(engine::WritePng(doc, dir_ / "image.png", 100).front());
+    EXPECT_TRUE(IsRed(PixelAt(image, 20000, 20000, 100)));
+    EXPECT_TRUE(IsWhite(PixelAt(image, 5000, 20000, 100)));
+  }
+}
+
+TEST_F(PaintTest, UnknownPrinterIsNamed) {
+  try {
+    engine::PrintDocument(PayslipDoc(), "NoSuchPrinter");
+    ADD_FAILURE() << "no error";
+  } catch (const platform::EFCreateError& e) {
+    EXPECT_STREQ(e.what(), "Printer NoSuchPrinter not found");
+  }
+}
+
+// Needs a CUPS queue that writes PDF files (scripts/cups-pdf-queue.sh sets one up).
+TEST_F(PaintTest, PrintsThroughCups) {
+  const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
+  const std::string printer = queue ? queue : "TiskformPDF";
+  const char* outDir = std::getenv("TISKFORM_TEST_PRINTER_OUT");
+  const std::string out = outDir ? outDir : "/var/spool/cups-pdf/tiskform";
+  if (Shell("lpstat -p '" + printer + "' 2>/dev/null").find(printer) == std::string::npos)
+    GTEST_SKIP() << "no CUPS queue " << printer;
+
+  Document doc = PayslipDoc();
+  doc.title = "tiskform-cups-test-" + std::to_string(::getpid());
+  std::error_code ec;
+  const auto before = fs::exists(out, ec) ? Listing(out) : std::vector<std::string>{};
+  engine::PrintDocument(doc, printer);
+
+  std::string pdf;
+  for (int i = 0; i < 600 && pdf.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!fs::exists(out, ec)) continue;
+    for (const std::string& name : Listing(out))
+      if (name.find(doc.title) != std::string::npos &&
+          std::find(before.begin(), before.end(), name) == before.end())
+        pdf = out + "/" + name;
+  }
+  ASSERT_FALSE(pdf.empty()) << "the queue wrote no PDF into " << out;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it finish writing
+  const std::string text = PdfText(pdf);
+  EXPECT_NE(text.find("Příjmení: Žluťoučký kůň"), std::string::npos) << text;
+  EXPECT_NE(text.find("Čistá mzda 12 345,00 Kč"), std::string::npos) << text;
+  fs::remove(pdf, ec);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// The small pure parts of the layout: line breaking, picture sizes, rich
+// text as plain text, calculations and system variable texts.
+#include <gtest/gtest.h>
+
+#include "engine/calculations.h"
+#include "engine/image_size.h"
+#include "engine/rich_text.h"
+#include "engine/system_variables.h"
+#include "engine/text_layout.h"
+#include "layout_fixture.h"
+#include "platform/regional.h"
+
+namespace {
+
+using namespace engine;
+
+std::string Joined(const std::vector<TextLine>& lines) {
+  std::string s;
+  for (const TextLine& l : lines) s += "[" + l.text + (l.endsParagraph ? "]." : "]");
+  return s;
+}
+
+TEST(TextLayout, BreakLines) {
+  struct Case {
+    const char* name;
+    const char* text;
+    double width;  // in characters of 1000 µm
+    WrapMode mode;
+    const char* expected;
+  } cases[] = {
+      {"empty", "", 10, WrapMode::kWord, ""},
+      {"no wrap keeps long lines", "abc def ghi", 3, WrapMode::kNone, "[abc def ghi]."},
+      {"paragraphs", "a\r\nb\nc\rd", 10, WrapMode::kNone, "[a].[b].[c].[d]."},
+      {"empty paragraph kept", "a\n\nb", 10, WrapMode::kWord, "[a].[].[b]."},
+      {"word wrap", "aa bb cc", 5, WrapMode::kWord, "[aa bb][cc]."},
+      {"exact width", "aaaaa", 5, WrapMode::kWord, "[aaaaa]."},
+      {"long word cut", "abcdefgh ij", 3, WrapMode::kWord, "[abc][def][gh][ij]."},
+      {"spaces between words kept", "a  b", 10, WrapMode::kWord, "[a  b]."},
+      {"trailing spaces dropped", "a b   ", 10, WrapMode::kWord, "[a b]."},
+      {"character wrap", "ab cdef", 3, WrapMode::kCharacter, "[ab ][cde][f]."},
+      {"multi-byte characters", "žluťoučký kůň", 9, WrapMode::kWord, "[žluťoučký][kůň]."},
+      {"narrower than a character", "ab", 0.5, WrapMode::kCharacter, "[a][b]."},
+  };
+  layout_test::FixedMeasurer m;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Joined(BreakLines(c.text, FontSpec{}, c.width * 1000, c.mode, m)), c.expected);
+  }
+  const std::vector<TextLine> lines = BreakLines("aa bb cc", FontSpec{}, 5000, WrapMode::kWord, m);
+  EXPECT_EQ(lines[0].width, 5000);
+  EXPECT_EQ(lines[1].width, 2000);
+}
+
+TEST(TextLayout, AlignedX) {
+  EXPECT_EQ(AlignedX(HAlign::kLeft, 100, 1000, 300), 100);
+  EXPECT_EQ(AlignedX(HAlign::kRight, 100, 1000, 300), 800);
+  EXPECT_EQ(AlignedX(HAlign::kCenter, 100, 1000, 300), 450);
+  EXPECT_EQ(AlignedX(HAlign::kJustify, 100, 1000, 300), 100);
+  EXPECT_EQ(AlignedX(HAlign::kRight, 0, 100, 300), -200);  // wider than its box
+}
+
+std::string Bytes(std::initializer_list<int> b) {
+  std::string s;
+  for (int c : b) s += static_cast<char>(c);
+  return s;
+}
+
+TEST(ImageSize, Headers) {
+  std::string png = Bytes({0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                           0, 0, 1, 2, 0, 0, 0, 3});
+  std::string gif = "GIF89a" + Bytes({0x40, 0x01, 0xF0, 0x00});
+  std::string bmp = "BM" + std::string(12, '\0') + Bytes({40, 0, 0, 0, 20, 0, 0, 0, 0xF6, 0xFF, 0xFF, 0xFF});
+  std::string bmpCore = "BM" + std::string(12, '\0') + Bytes({12, 0, 0, 0, 7, 0, 9, 0}) + std::string(6, '\0');
+  std::string jpeg = Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0,               // APP0, 2 bytes
+                            0xFF, 0xC4, 0, 2,                                 // DHT, empty
+                            0xFF, 0xC0, 0, 11, 8, 0, 50, 0, 100, 3, 0, 0, 0});  // SOF0
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::optional<PixelSize> expected;
+  } cases[] = {
+      {"png", png, PixelSize{258, 3}},
+      {"png cut short", png.substr(0, 20), std::nullopt},
+      {"gif", gif, PixelSize{320, 240}},
+      {"bmp top-down", bmp, PixelSize{20, 10}},
+      {"bmp core header", bmpCore, PixelSize{7, 9}},
+      {"jpeg", jpeg, PixelSize{100, 50}},
+      {"jpeg without a frame", jpeg.substr(0, 12), std::nullopt},
+      {"zero width", "GIF89a" + Bytes({0, 0, 1, 0}), std::nullopt},
+      {"something else", "hello, world, not a picture", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ImagePixelSize(c.bytes), c.expected);
+  }
+}
+
+TEST(RichText, PlainText) {
+  struct Case {
+    const char* name;
+    const char* rtf;
+    const char* expected;
+  } cases[] = {
+      {"paragraphs",
+       R"({\rtf1\ansi\ansicpg1250\deff0{\fonttbl{\f0\fnil Arial;}}{\colortbl ;\red0\green0\blue0;})"
+       R"(\viewkind4\pard\f0\fs20 Prvn\'ed \b tu\'e8n\'fd\b0\par Druh\'fd\tab x\par})",
+       "První tučný\nDruhý\tx"},
+      {"unicode with fallback", R"({\rtf1\uc1 \u268?apek \u-3913?})", "Čapek \xEF\x82\xB7"},
+      {"escapes", R"({\rtf1 a\\b\{c\}})", "a\\b{c}"},
+      {"ignorable destination", R"({\rtf1{\*\generator Msftedit;}text})", "text"},
+      {"code page 1252", R"({\rtf1\ansi\ansicpg1252 \'e9\'80})", "é€"},
+      {"unbalanced", R"({\rtf1 abc}}}{)", "abc"},
+      {"not rtf", "plain", "plain"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RtfToPlainText(c.rtf), c.expected);
+  }
+}
+
+TEST(Calculations, Accumulator) {
+  Accumulator a;
+  EXPECT_EQ(a.Value(CalcType::kSum), 0);
+  EXPECT_EQ(a.Value(CalcType::kCount), 0);
+  EXPECT_EQ(a.Value(CalcType::kMin), std::nullopt);
+  EXPECT_EQ(a.Value(CalcType::kAverage), std::nullopt);
+  a.Add(int64_t{4});
+  a.Add(FieldValue{});  // null: a record, not a number
+  a.Add(-2.5);
+  a.Add(10.0);
+  EXPECT_EQ(a.Value(CalcType::kSum), 11.5);
+  EXPECT_EQ(a.Value(CalcType::kCount), 4);
+  EXPECT_EQ(a.Value(CalcType::kMin), -2.5);
+  EXPECT_EQ(a.Value(CalcType::kMax), 10);
+  EXPECT_DOUBLE_EQ(*a.Value(CalcType::kAverage), 11.5 / 3);
+  a.Reset();
+  EXPECT_EQ(a.Value(CalcType::kCount), 0);
+}
+
+TEST(SystemVariables, Texts) {
+  platform::SetRegional(platform::RegionalSettings{});
+  PageContext page{3, 12, *platform::EncodeDate(2024, 3, 5) + platform::EncodeTime(8, 5, 0, 0), "Výplatní páska"};
+  struct Case {
+    SystemVarType type;
+    const char* format;
+    const char* expected;
+  } cases[] = {
+      {SystemVarType::kPageNo, "", "3"},
+      {SystemVarType::kPageCount, "", "12"},
+      {SystemVarType::kPageSet, "", "Strana 3 z 12"},
+      {SystemVarType::kPageSetDesc, "", "Strana 3 z 12"},
+      {SystemVarType::kDate, "", "5.3.2024"},
+      {SystemVarType::kDate, "dd.mm.yyyy", "05.03.2024"},
+      {SystemVarType::kTime, "", "8:05:00"},
+      {SystemVarType::kTime, "hh:nn", "08:05"},
+      {SystemVarType::kDateTime, "", "5.3.2024 8:05:00"},
+      {SystemVarType::kPrintDateTime, "d.m.yyyy hh:nn", "5.3.2024 08:05"},
+      {SystemVarType::kDocumentName, "", "Výplatní páska"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(SystemVariableText(c.type, c.format, page), c.expected);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+// The `rtm` inspector of report templates. `rtm check` reads templates as the
+// print run does and says what the engine makes of them.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace rtm {
+
+enum ExitCode : int { kExitOk = 0, kExitError = 1, kExitUsage = 2 };
+
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+// `rtm check [--verbose] [--json] TEMPLATE...`, the arguments after "check":
+// OK or the error (file:line:column) for each file; exit 0 when all read.
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace rtm
