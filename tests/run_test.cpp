@@ -450,3 +450,22 @@ TEST_F(RunTest, FirmIdentityWithoutALiveRecordMergesEmptyTexts) {
     for (const auto& [field, value] : c.fields) EXPECT_EQ(r.records[0].at(field), value) << field;
   }
 }
+
+TEST_F(RunTest, TraceFilesThatAreFifosHoldNothingUp) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{}});
+  Template("C1W.RTM");
+  struct Case {
+    const char* fifo;
+    size_t messages;  // a FIFO switch file is no switch; a FIFO log is not writable
+  } cases[] = {{"TISKFORM.INI", 0}, {"TISKFORM.LOG", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    std::filesystem::remove(home_ + "/TISKFORM.INI");
+    std::filesystem::remove(home_ + "/TISKFORM.LOG");
+    if (std::string(c.fifo) == "TISKFORM.LOG") WriteFile(home_ + "/TISKFORM.INI", "1");
+    ASSERT_EQ(::mkfifo((home_ + "/" + c.fifo).c_str(), 0600), 0);
+    const auto r = RunJob({"C1W", "F", data_, "VP.DAT", "SKSOUBOR"}, home_);
+    EXPECT_EQ(r.outcome, RunOutcome::kBound);
+    EXPECT_EQ(r.ui.messages.size(), c.messages);
+  }
+}
