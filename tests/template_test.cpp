@@ -242,7 +242,7 @@ TEST(TemplateCorpus, PicturesDecodeToImageFiles) {
 
 TEST(TemplateCorpus, RawBytesInTheFontsCharset) {
   if (CorpusFiles().empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
-  // A Delphi 5 file: captions as raw Windows-1251 bytes, fonts RUSSIAN_CHARSET.
+  // An old file: captions as raw Windows-1251 bytes, fonts RUSSIAN_CHARSET.
   const Template t = LoadTemplateFile(CorpusDir() + "/03-bsklad-stfakt.txt");
   const Component& region = t.report.bands.at(0).components.at(0);
   ASSERT_EQ(region.kind, ComponentKind::kRegion);
