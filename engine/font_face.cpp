@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include <algorithm>
+
 #include "engine/font_map.h"
 
 namespace engine {
@@ -56,10 +58,12 @@ bool NeedsComposing(std::string_view utf8) {
 
 FontFace::FontFace(const FontSpec& spec) : spec_(spec) {
   const double pixelSize = (spec.pointSize > 0 ? spec.pointSize : 10) * kMicronsPerPoint;
-  raw_ = QRawFont::fromFont(MappedFont(spec, pixelSize));
-  raw_.setPixelSize(pixelSize);
-  metrics_.ascent = raw_.ascent();
-  metrics_.descent = raw_.descent();
+  const double rawSize = std::min(pixelSize, kMaxRawPixelSize);
+  scale_ = pixelSize / rawSize;
+  raw_ = QRawFont::fromFont(MappedFont(spec, rawSize));
+  raw_.setPixelSize(rawSize);
+  metrics_.ascent = raw_.ascent() * scale_;
+  metrics_.descent = raw_.descent() * scale_;
   // Lines follow each other at the cell height (ascent + descent) as the
   // forms' Windows text drawing stepped them; the face's extra leading is
   // not added.
@@ -85,7 +89,7 @@ const FontFace::Glyph& FontFace::Lookup(char32_t c) {
   glyph.index = indexes[0];
   QPointF advance;
   if (raw_.advancesForGlyphIndexes(&glyph.index, &advance, 1, QRawFont::UseDesignMetrics))
-    glyph.advance = advance.x();
+    glyph.advance = advance.x() * scale_;
   return glyph;
 }
 
@@ -133,7 +137,7 @@ double FontFace::Place(std::string_view utf8, double extraPerSpace, std::vector<
   ForEachChar(utf8, [&](char32_t c, bool innerSpace) {
     const Glyph& glyph = Lookup(c);
     glyphs.push_back(glyph.index);
-    positions.emplace_back(x, 0);
+    positions.emplace_back(x / scale_, 0);
     x += glyph.advance;
     if (innerSpace) x += extraPerSpace;
   });

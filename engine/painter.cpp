@@ -42,7 +42,15 @@ class PagePainter {
       painter_.setClipRect(ToRectF(text.clip), Qt::IntersectClip);
     }
     painter_.setPen(cache_.Pen(text.color, 0, PenStyle::kSolid));
-    painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    if (face.scale() == 1) {
+      painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    } else {
+      painter_.save();
+      painter_.translate(text.x, text.baseline);
+      painter_.scale(face.scale(), face.scale());
+      painter_.drawGlyphRun(QPointF(0, 0), placed.run);
+      painter_.restore();
+    }
     if (face.spec().underline || face.spec().strikeOut) Decorate(text, face, placed.width);
     if (clip) painter_.restore();
   }
@@ -105,13 +113,14 @@ class PagePainter {
   // painter.
   void Decorate(const TextRun& text, const FontFace& face, double width) {
     const QRawFont& raw = face.raw();
-    const double thickness = raw.lineThickness();
+    const double scale = face.scale();
+    const double thickness = raw.lineThickness() * scale;
     const QBrush& brush = cache_.Brush(text.color);
     if (face.spec().underline)
-      painter_.fillRect(QRectF(text.x, text.baseline + raw.underlinePosition() - thickness / 2, width,
+      painter_.fillRect(QRectF(text.x, text.baseline + raw.underlinePosition() * scale - thickness / 2, width,
                                thickness), brush);
     if (face.spec().strikeOut)
-      painter_.fillRect(QRectF(text.x, text.baseline - raw.xHeight() / 2 - thickness / 2, width,
+      painter_.fillRect(QRectF(text.x, text.baseline - raw.xHeight() * scale / 2 - thickness / 2, width,
                                thickness), brush);
   }
 

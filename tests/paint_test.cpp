@@ -307,6 +307,13 @@ TEST_F(PaintTest, MeasuresLikeArial) {
   FontSpec large = arial;
   large.pointSize = 20;
   EXPECT_NEAR(measurer.Advance(large, "Kč"), 2 * measurer.Advance(arial, "Kč"), 0.5);
+  for (const double points : {1.0, 300.0, 1000.0}) {  // FreeType refuses sizes past 65535 px
+    SCOPED_TRACE(points);
+    FontSpec sized = arial;
+    sized.pointSize = points;
+    EXPECT_NEAR(measurer.Advance(sized, "W"), 1933 * em / 2048 * points / 10, 0.5 * points / 10);
+    EXPECT_NEAR(measurer.Metrics(sized).ascent, 1854 * em / 2048 * points / 10, points / 10);
+  }
   FontSpec bold = arial;
   bold.bold = true;
   EXPECT_GT(measurer.Advance(bold, "mzda"), measurer.Advance(arial, "mzda"));
@@ -335,7 +342,7 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   Document doc;
   Page page;
   page.width = kA4Width;
-  page.height = 100000;
+  page.height = 160000;
   // 'H' has small side bearings, so its ink ends close to the advance.
   const std::string line = "HHH HHH HHH";
   page.items.push_back(Text(doc, 10000, 20000, line, font));
@@ -345,6 +352,9 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   TextRun clipped = Text(doc, 10000, 60000, line, font);
   clipped.clip = {5000, 50000, 30000, 20000};
   page.items.push_back(clipped);
+  FontSpec huge = font;  // beyond the largest size faces are loaded at
+  huge.pointSize = 120;
+  page.items.push_back(Text(doc, 10000, 140000, "HH", huge));
   doc.pages.push_back(page);
   const int dpi = 300;
   const QImage image = Load(engine::WritePng(doc, dir_ / "text.png", dpi).front());
@@ -354,6 +364,7 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   EXPECT_NEAR(InkRight(image, 10000, 21000, dpi), 10000 + width, 400 + px);
   EXPECT_NEAR(InkRight(image, 30000, 41000, dpi), 10000 + 150000, 400 + px);
   EXPECT_NEAR(InkRight(image, 50000, 61000, dpi), 35000, px);
+  EXPECT_NEAR(InkRight(image, 100000, 141000, dpi), 10000 + measurer.Advance(huge, "HH"), 3500 + px);
 }
 
 // Dark pixels (gray < 128) in pixel row `y` from x0 to x1, and the runs they form.
