@@ -487,6 +487,36 @@ TEST_F(PaintTest, ImagesOfEveryFormatTheTemplatesHold) {
   }
 }
 
+TEST_F(PaintTest, AnImageOnEveryPageIsStoredOnce) {
+  QImage noise(200, 200, QImage::Format_RGB32);  // incompressible: tens of KB in the PDF
+  uint32_t seed = 1;
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  noise.save(&buffer, "PNG");
+  const auto pdfSize = [&](int pages) {
+    Document doc;
+    doc.images.push_back(std::make_shared<const std::string>(bytes.toStdString()));
+    for (int i = 0; i < pages; ++i) {
+      Page page;
+      page.width = kA4Width;
+      page.height = kA4Height;
+      ImageItem item;
+      item.box = {10000, 10000, 50000, 50000};
+      page.items.push_back(item);
+      doc.pages.push_back(page);
+    }
+    const std::string pdf = dir_ / ("image" + std::to_string(pages) + ".pdf");
+    engine::WritePdf(doc, pdf);
+    return fs::file_size(pdf);
+  };
+  const auto one = pdfSize(1);
+  EXPECT_GT(one, 30000u);
+  EXPECT_LT(pdfSize(20), one + 20 * 2000);
+}
+
 TEST_F(PaintTest, UnknownPrinterIsNamed) {
   try {
     engine::PrintDocument(PayslipDoc(), "NoSuchPrinter");
