@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -25,6 +24,7 @@
 
 #include "engine/devices.h"
 #include "engine/font_map.h"
+#include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
 
 namespace {
@@ -153,11 +153,7 @@ void PlainPdf(const engine::Document& doc, const std::string& path) {
 }
 
 int Child(const std::string& mode, const std::string& out, int pages) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int argc = 1;
-  char name[] = "paint_bench";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
+  engine::GuiSession session;
   const engine::Document doc = FormDocument(pages);
   if (mode == "ours") engine::WritePdf(doc, out);
   else if (mode == "plain") PlainPdf(doc, out);
@@ -231,8 +227,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);  // for the measurer; the jobs run in their own processes
+  engine::GuiSession session;  // for the measurer; the jobs run in their own processes
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

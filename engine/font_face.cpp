@@ -1,11 +1,13 @@
 #include "engine/font_face.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QString>
 
 #include <algorithm>
 
 #include "engine/font_map.h"
+#include "platform/errors.h"
 
 namespace engine {
 namespace {
@@ -57,6 +59,8 @@ bool NeedsComposing(std::string_view utf8) {
 }  // namespace
 
 FontFace::FontFace(const FontSpec& spec) : spec_(spec) {
+  if (!QGuiApplication::instance())  // Qt would abort
+    throw platform::Exception("Fonts need the Qt application object (engine::GuiSession)");
   const double pixelSize = (spec.pointSize > 0 ? spec.pointSize : 10) * kMicronsPerPoint;
   const double rawSize = std::min(pixelSize, kMaxRawPixelSize);
   scale_ = pixelSize / rawSize;

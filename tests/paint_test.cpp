@@ -18,6 +18,7 @@
 
 #include "engine/devices.h"
 #include "engine/font_map.h"
+#include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "test_util.h"
@@ -40,15 +41,13 @@ namespace fs = std::filesystem;
 constexpr int32_t kA4Width = 210000, kA4Height = 297000;
 constexpr engine::Color kRed = 0x0000FF;  // $00BBGGRR
 
-void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "paint_test";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+void EnsureApp() { static engine::GuiSession* session = new engine::GuiSession; (void)session; }
+
+// Runs first, before any test has made the application object.
+TEST(PaintWithoutApplication, FontsAskForIt) {
+  if (QGuiApplication::instance()) GTEST_SKIP() << "the application object exists already";
+  engine::QtTextMeasurer measurer;
+  EXPECT_THROW(measurer.Advance(FontSpec{}, "Kč"), platform::Exception);
 }
 
 class PaintTest : public ::testing::Test {
