@@ -17,6 +17,8 @@ double MicronsPerUnit(engine::Units units) {
       return 25400.0 / 96.0;
     case engine::Units::kPrinterPixels:
       return 25400.0 / 600.0;
+    case engine::Units::kMMThousandths:
+      return 1.0;
     case engine::Units::kInches:
       break;
   }
