@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
-
 #include <algorithm>
 
 #include "engine/font_map.h"
@@ -25,9 +24,12 @@ char32_t NextChar(std::string_view& s) {
   }
   int len = 0;
   char32_t c = 0;
-  if ((b0 & 0xE0) == 0xC0) len = 2, c = b0 & 0x1F;
-  else if ((b0 & 0xF0) == 0xE0) len = 3, c = b0 & 0x0F;
-  else if ((b0 & 0xF8) == 0xF0) len = 4, c = b0 & 0x07;
+  if ((b0 & 0xE0) == 0xC0)
+    len = 2, c = b0 & 0x1F;
+  else if ((b0 & 0xF0) == 0xE0)
+    len = 3, c = b0 & 0x0F;
+  else if ((b0 & 0xF8) == 0xF0)
+    len = 4, c = b0 & 0x07;
   if (len == 0 || s.size() < static_cast<size_t>(len)) {
     s.remove_prefix(1);
     return kReplacement;

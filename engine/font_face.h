@@ -6,7 +6,6 @@
 
 #include <QPointF>
 #include <QRawFont>
-
 #include <array>
 #include <memory>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "engine/gui_session.h"
 
 #include <QGuiApplication>
-
 #include <cstdlib>
 
 namespace engine {
@@ -12,7 +11,8 @@ QtMessageHandler previousHandler = nullptr;
 // Qt notes on standard error that a session without a login has no runtime
 // folder; a print job's output is no place for that.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+  if (type == QtWarningMsg &&
+      message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
     return;
   if (previousHandler) previousHandler(type, context, message);
 }
