@@ -426,12 +426,14 @@ Document Layouter::Run() {
     page.pageNo = plan.pageNo;
     PageContext ctx{plan.pageNo, plan.pageCount, options_.printDateTime, ps.documentName};
     // Page bands show the first record on the page at the top, the last at the bottom.
-    int firstFlow = -1, lastFlow = -1;
-    for (const Placement& p : plan.placements)
-      if (p.slot == Slot::kFlow || p.slot == Slot::kReprint) {
-        if (firstFlow < 0) firstFlow = p.item;
-        lastFlow = p.item;
-      }
+    int firstFlow = -1, lastFlow = -1, firstReprint = -1;
+    for (const Placement& p : plan.placements) {
+      if (p.slot == Slot::kReprint && firstReprint < 0) firstReprint = p.item;
+      if (p.slot != Slot::kFlow) continue;
+      if (firstFlow < 0) firstFlow = p.item;
+      lastFlow = p.item;
+    }
+    if (firstFlow < 0) firstFlow = lastFlow = firstReprint;
     auto recordOf = [&](int flowIndex) {
       return flowIndex >= 0 ? flowRecord_[static_cast<size_t>(flowIndex)] : firstRecord;
     };

@@ -174,6 +174,32 @@ TEST(Layout, GroupNewPageAndResetPageNo) {
   }
 }
 
+TEST(Layout, ReprintedGroupHeaderAndThePageHeaderRecord) {
+  std::vector<std::pair<std::string, double>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({"A", i});
+  TableSource src = Departments(rows);
+  Report r = GroupReport(false, false);
+  r.groups[0].reprintOnSubsequentPage = true;
+  Component first = DBText("Amount", 60000);
+  first.caption = "first";
+  r.bands.push_back(MakeBand(BandKind::kHeader, 5000, {first}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 2u);
+  // Page 2: the page header shows its first detail, then the group header again.
+  const std::vector<std::string> texts = Texts(doc.pages[1]);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "13");
+  EXPECT_EQ(texts[1], "A");
+  EXPECT_EQ(texts[2], "13");
+  EXPECT_EQ(Find(doc, "A", 1).baseline, 15000 + 3000);
+
+  r.groups[0].reprintOnSubsequentPage = false;
+  TableSource again = Departments(rows);
+  const Document plain = LayOutReport(r, &again, m, Options());
+  EXPECT_EQ(Find(plain, "A", 1).page, -1);
+}
+
 TEST(Layout, KeepTogetherMovesAWholeGroupToTheNextPage) {
   // 13 bands of group A fill most of page 1 (65000 of 75000); group B needs
   // 4 bands: without KeepTogether its header and first detail stay on page 1.
