@@ -200,6 +200,23 @@ TEST(Layout, ReprintedGroupHeaderAndThePageHeaderRecord) {
   EXPECT_EQ(Find(plain, "A", 1).page, -1);
 }
 
+TEST(Layout, DetailsInColumns) {
+  Report r = ListReport();
+  r.columns = 2;  // columns 40000 wide
+  TableSource src = Numbers(30);
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 2u);
+  // Page 1: ten details a column below the title, the next ten beside them.
+  EXPECT_EQ(Find(doc, "10").x, 10000);
+  EXPECT_EQ(Find(doc, "11").page, 0);
+  EXPECT_EQ(Find(doc, "11").x, 50000);
+  EXPECT_EQ(Find(doc, "11").baseline, Find(doc, "1").baseline);
+  EXPECT_EQ(Find(doc, "21").page, 1);
+  EXPECT_EQ(Find(doc, "30").x, 10000);
+  EXPECT_EQ(Find(doc, "END").baseline, 20000 + 10 * 5000 + 3000);
+}
+
 TEST(Layout, KeepTogetherMovesAWholeGroupToTheNextPage) {
   // 13 bands of group A fill most of page 1 (65000 of 75000); group B needs
   // 4 bands: without KeepTogether its header and first detail stay on page 1.
