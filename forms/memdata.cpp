@@ -683,6 +683,8 @@ void MemDataset::Last() {
 
 void MemDataset::Next() {
   CheckActive();
+  // Post first: sorting decodes records into the buffer that holds the insert.
+  if (state_ == DataSetState::kInsert) Post();
   EnsureSorted();
   if (current_ + 1 >= RecordCount()) {
     eof_ = true;
@@ -694,6 +696,7 @@ void MemDataset::Next() {
 
 void MemDataset::Prior() {
   CheckActive();
+  if (state_ == DataSetState::kInsert) Post();
   EnsureSorted();
   if (current_ <= 0) {
     bof_ = true;

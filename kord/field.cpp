@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "kord/errors.h"
 #include "kord/file.h"
@@ -292,27 +293,57 @@ std::string ReadMemoText(ReadOnlyFile& memo, int32_t position, TCodingType mode,
   if (position < 0) return text;
   uint8_t lengthBytes[kMemoLengthSize];
   uint64_t pos = static_cast<uint64_t>(position);
-  if (!memo.ReadAt(pos, lengthBytes, kMemoLengthSize)) return text;
+  if (memo.ReadSome(pos, lengthBytes, kMemoLengthSize) != kMemoLengthSize) return text;
   pos += kMemoLengthSize;
   const unsigned length = lengthBytes[0] | (lengthBytes[1] << 8);
-  // Continuations could point anywhere, even back: never read more bytes
-  // than the file holds.
-  uint64_t budget = memo.size();
+  // Continuations could point anywhere, even back: never take more bytes than
+  // the file holds, nor follow more links than the text has characters (a
+  // chain of links that carry no text would otherwise walk the whole file
+  // four bytes at a time).
+  const uint64_t budget = memo.size();
   uint64_t used = kMemoLengthSize;
-  // Nor follow more links than the text has characters: a chain of links that
-  // carry no text would otherwise walk the whole file four bytes at a time.
   unsigned links = 0;
+  // Bytes are fetched a little at a time after every jump, doubling while a
+  // piece runs on, so that links bouncing between far places cost what they
+  // take, not a window each; and never more than a few times the file in all.
+  constexpr size_t kFirstPiece = 32;
+  const uint64_t fetchBudget = 4 * budget + 4096;
+  const uint64_t fetchStart = memo.bytesRead();
+  std::vector<uint8_t> piece;
+  size_t at = 0;  // next byte of `piece`, which starts at pos - at
+  size_t next = kFirstPiece;
+  auto fetch = [&](size_t n) {
+    piece.resize(n);
+    piece.resize(memo.ReadSome(pos, piece.data(), n));
+    at = 0;
+    return !piece.empty();
+  };
   while (text.size() < length) {
-    uint8_t c;
-    if (used >= budget || !memo.ReadAt(pos, &c, 1)) break;
+    if (used >= budget || memo.bytesRead() - fetchStart > fetchBudget) break;
+    if (at == piece.size()) {
+      // What is left of the text and room for a link that starts at its end.
+      const size_t need = length - text.size() + kMemoLinkSize - 1;
+      if (!fetch(std::min(next, need))) break;
+      next = std::min<size_t>(next * 2, 64 * 1024);
+    }
+    uint8_t c = piece[at++];
     ++pos;
     ++used;
     if (c == 0) {
-      uint8_t link[kMemoLinkSize];
-      if (++links > length || !memo.ReadAt(pos - 1, link, kMemoLinkSize)) break;
+      uint8_t link[kMemoLinkSize] = {0};
+      if (++links > length) break;
+      const size_t inPiece = std::min<size_t>(piece.size() - at, kMemoLinkSize - 1);
+      std::memcpy(link + 1, piece.data() + at, inPiece);
+      if (inPiece < kMemoLinkSize - 1 &&
+          memo.ReadSome(pos + inPiece, link + 1 + inPiece, kMemoLinkSize - 1 - inPiece) !=
+              kMemoLinkSize - 1 - inPiece)
+        break;
       used += kMemoLinkSize - 1;
-      pos = static_cast<uint64_t>(link[0]) | static_cast<uint64_t>(link[1]) << 8 |
-            static_cast<uint64_t>(link[2]) << 16 | static_cast<uint64_t>(link[3]) << 24;
+      pos = static_cast<uint64_t>(link[1]) << 8 | static_cast<uint64_t>(link[2]) << 16 |
+            static_cast<uint64_t>(link[3]) << 24;
+      piece.clear();
+      at = 0;
+      next = kFirstPiece;
       continue;
     }
     if (!keepLineBreaks && (c == 13 || c == 10)) break;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,13 +14,16 @@ namespace {
 constexpr size_t kWindow = 256 * 1024;
 }
 
-std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& posixPath, bool exclusive) {
-  const int fd = ::open(posixPath.c_str(), O_RDONLY | O_CLOEXEC);
+std::unique_ptr<ReadOnlyFile> ReadOnlyFile::Open(const std::string& posixPath, bool exclusive,
+                                                 std::string* why) {
+  // Non-blocking, so that opening a FIFO does not wait for a writer.
+  const int fd = ::open(posixPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
-      ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!regular || ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    const int err = regular ? errno : EINVAL;
+    if (!regular && why) *why = "not a regular file";
     ::close(fd);
     errno = err;
     return nullptr;
@@ -31,17 +35,34 @@ ReadOnlyFile::~ReadOnlyFile() {
   ::close(fd_);
 }
 
-bool ReadOnlyFile::Fill(uint64_t start) {
-  if (!window_) window_.reset(new uint8_t[kWindow]);
-  const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - start));
+size_t ReadOnlyFile::Pread(uint64_t pos, uint8_t* dst, size_t n) {
   size_t got = 0;
-  while (got < want) {
-    const ssize_t r =
-        ::pread(fd_, window_.get() + got, want - got, static_cast<off_t>(start + got));
+  while (got < n) {
+    const ssize_t r = ::pread(fd_, dst + got, n - got, static_cast<off_t>(pos + got));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     got += static_cast<size_t>(r);
   }
+  bytesRead_ += got;
+  return got;
+}
+
+size_t ReadOnlyFile::ReadSome(uint64_t pos, void* dst, size_t n) {
+  if (pos >= size_) return 0;
+  n = static_cast<size_t>(std::min<uint64_t>(n, size_ - pos));
+  auto* out = static_cast<uint8_t*>(dst);
+  // What the window already holds costs nothing.
+  if (pos >= windowStart_ && pos + n <= windowStart_ + windowLen_) {
+    std::memcpy(out, window_.get() + (pos - windowStart_), n);
+    return n;
+  }
+  return Pread(pos, out, n);
+}
+
+bool ReadOnlyFile::Fill(uint64_t start) {
+  if (!window_) window_.reset(new uint8_t[kWindow]);
+  const size_t want = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - start));
+  const size_t got = Pread(start, window_.get(), want);
   windowStart_ = start;
   windowLen_ = got;
   return got == want;
@@ -54,17 +75,8 @@ bool ReadOnlyFile::ReadAt(uint64_t pos, void* dst, size_t n) {
     std::memcpy(dst, window_.get() + (pos - windowStart_), n);
     return true;
   }
-  if (n > kWindow / 2) {  // large reads bypass the window
-    size_t got = 0;
-    auto* out = static_cast<uint8_t*>(dst);
-    while (got < n) {
-      const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(pos + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) return false;
-      got += static_cast<size_t>(r);
-    }
-    return true;
-  }
+  if (n > kWindow / 2)  // large reads bypass the window
+    return Pread(pos, static_cast<uint8_t*>(dst), n) == n;
   // Walking backwards, keep what lies before the read; forwards, what follows.
   const bool backwards = windowLen_ > 0 && pos < windowStart_;
   const uint64_t start = backwards ? (pos + n > kWindow ? pos + n - kWindow : 0) : pos;

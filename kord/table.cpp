@@ -122,8 +122,11 @@ void TKordTable::DoOpen() {
   if (dataFileName_.empty()) Raise(Utf8ToWin1250(": není nadefinována tabulka"));
 
   auto openFile = [this](const std::string& name) {
-    auto file = ReadOnlyFile::Open(platform::ResolvePath(name), exclusive_);
-    if (!file) throw platform::EFOpenError("Cannot open file " + name);
+    std::string why;
+    auto file = ReadOnlyFile::Open(platform::ResolvePath(name), exclusive_, &why);
+    if (!file)
+      throw platform::EFOpenError("Cannot open file " + platform::DisplayPath(name) +
+                                  (why.empty() ? "" : ": " + why));
     return file;
   };
   std::unique_ptr<ReadOnlyFile> data = openFile(dataFileName_);
@@ -147,7 +150,8 @@ void TKordTable::DoOpen() {
   const uint64_t absCount = count < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{count})
                                       : static_cast<uint64_t>(count);
   if (!haveHeader || data->size() != kHeaderSize + absCount * length)
-    throw EFileError(Utf8ToWin1250("Datový soubor je porušen") + "\n" + dataFileName_);
+    throw EFileError(Utf8ToWin1250("Datový soubor je porušen") + "\n" +
+                     platform::DisplayPath(dataFileName_));
   if (definitionLength != length) Raise(Utf8ToWin1250(": chyba v definici položek nebo indexu"));
 
   headerCount_ = static_cast<uint32_t>(absCount);

@@ -30,6 +30,8 @@ PLATFORM_ERROR_CLASS(EFOpenError, EStreamError)
 PLATFORM_ERROR_CLASS(EFCreateError, EStreamError)
 PLATFORM_ERROR_CLASS(EWriteError, EStreamError)
 PLATFORM_ERROR_CLASS(EReadError, EStreamError)
+// A name that is not there as written and matches several names without regard to case.
+PLATFORM_ERROR_CLASS(EAmbiguousName, EFOpenError)
 
 #undef PLATFORM_ERROR_CLASS
 

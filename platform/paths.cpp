@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/errors.h"
 #include "platform/win1250.h"
 
 namespace platform {
@@ -15,30 +17,96 @@ namespace {
 
 bool Exists(const std::string& posix) {
   struct stat st;
-  return ::stat(posix.c_str(), &st) == 0;
+  return ::lstat(posix.c_str(), &st) == 0;
 }
 
-// Finds an entry of `folder` whose name equals `name` without regard to case.
-bool MatchInFolder(const std::string& folder, const std::string& nameUtf8, std::string& found) {
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  const std::string wanted = AnsiUpperCase(Utf8ToWin1250(nameUtf8));
-  bool ok = false;
-  while (dirent* e = ::readdir(dir)) {
-    if (AnsiUpperCase(Utf8ToWin1250(e->d_name)) == wanted) {
-      found = e->d_name;
-      ok = true;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return ok;
+// A name that survives the trip through the code page; only such names can be
+// compared without regard to case (others would all read as "?").
+bool Representable(const std::string& utf8) {
+  return Win1250ToUtf8(Utf8ToWin1250(utf8)) == utf8;
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
   return folder + "/" + name;
+}
+
+// The entries of `folder` whose names equal `name` without regard to case.
+std::vector<std::string> MatchesInFolder(const std::string& folder, const std::string& nameUtf8) {
+  std::vector<std::string> found;
+  if (!Representable(nameUtf8)) return found;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return found;
+  const std::string wanted = AnsiUpperCase(Utf8ToWin1250(nameUtf8));
+  while (dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    if (Representable(entry) && AnsiUpperCase(Utf8ToWin1250(entry)) == wanted)
+      found.push_back(entry);
+  }
+  ::closedir(dir);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// A path's root (a drive's folder, "/" or nothing) and its names.
+struct SplitResult {
+  std::string root;
+  std::vector<std::string_view> parts;
+};
+
+// Splits `rest` at "\\" and "/"; leaves in `rest` what follows the drive.
+SplitResult SplitPath(std::string_view& rest) {
+  SplitResult r;
+  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    // Built by appending and by construction: GCC 12 at -O3 warns falsely
+    // (-Wrestrict) on "text" + char and on assigning a literal here.
+    std::string var = "TISKFORM_DRIVE_";
+    var += drive;
+    const char* value = std::getenv(var.c_str());
+    r.root = std::string(value && *value ? value : "/");
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && IsPathDelimiter(rest[0])) {
+    r.root = std::string(1, '/');
+  }
+  size_t start = 0;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || IsPathDelimiter(rest[i])) {
+      if (i > start) r.parts.push_back(rest.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return r;
+}
+
+// `toUtf8` turns one name of the path into UTF-8.
+template <typename ToUtf8>
+std::string Resolve(std::string_view path, ToUtf8 toUtf8) {
+  std::string_view rest = path;
+  SplitResult split = SplitPath(rest);
+  std::string result = std::move(split.root);
+  for (std::string_view part : split.parts) {
+    const std::string name = toUtf8(part);
+    std::string candidate = Join(result, name);
+    if (part != "." && part != ".." && !Exists(candidate)) {
+      const std::vector<std::string> found = MatchesInFolder(result, name);
+      if (found.size() == 1) {
+        candidate = Join(result, found[0]);
+      } else if (found.size() > 1) {
+        std::string list;
+        for (const std::string& f : found) list += (list.empty() ? "" : ", ") + f;
+        throw EAmbiguousName(Utf8ToWin1250("The name " + candidate +
+                                           " is not there as written and matches " +
+                                           std::to_string(found.size()) + " names: " + list));
+      }
+    }
+    result = std::move(candidate);
+  }
+  if (result.empty()) return std::string(1, '.');  // the empty path
+  // A trailing separator means "the folder", which POSIX calls do not mind.
+  if (!rest.empty() && IsPathDelimiter(rest.back()) && result.back() != '/') result += '/';
+  return result;
 }
 
 }  // namespace
@@ -48,40 +116,22 @@ bool IsPathDelimiter(char c) {
 }
 
 std::string ResolvePath(std::string_view windowsPath) {
-  std::string_view rest = windowsPath;
-  std::string result;
-  if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
-    const std::string var = std::string("TISKFORM_DRIVE_") + drive;
-    const char* root = std::getenv(var.c_str());
-    result = root && *root ? root : "/";
-    rest.remove_prefix(2);
-  } else if (!rest.empty() && IsPathDelimiter(rest[0])) {
-    result = "/";
+  return Resolve(windowsPath, [](std::string_view part) { return Win1250ToUtf8(part); });
+}
+
+std::string ResolveUtf8Path(std::string_view utf8Path) {
+  return Resolve(utf8Path, [](std::string_view part) { return std::string(part); });
+}
+
+std::string DisplayPath(std::string_view windowsPath) {
+  try {
+    return Utf8ToWin1250(ResolvePath(windowsPath));
+  } catch (const EAmbiguousName&) {
+    std::string shown(windowsPath);
+    for (char& c : shown)
+      if (c == '\\') c = '/';
+    return shown;
   }
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || IsPathDelimiter(rest[i])) {
-      if (i > start) parts.push_back(rest.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  for (std::string_view part : parts) {
-    const std::string name = Win1250ToUtf8(part);
-    if (part == "." || part == "..") {
-      result = Join(result, name);
-      continue;
-    }
-    std::string candidate = Join(result, name);
-    std::string found;
-    if (!Exists(candidate) && MatchInFolder(result, name, found)) candidate = Join(result, found);
-    result = std::move(candidate);
-  }
-  if (result.empty()) result = ".";
-  // A trailing separator means "the folder", which POSIX calls does not mind.
-  if (!rest.empty() && IsPathDelimiter(rest.back()) && result.back() != '/') result += '/';
-  return result;
 }
 
 bool FileExists(std::string_view windowsPath) {

@@ -1,7 +1,10 @@
 // Files with Windows semantics on POSIX. Paths are Windows-1250 text in which
-// "\" and "/" both separate folders; "X:" maps to $TISKFORM_DRIVE_X (or "/");
-// a name that does not exist as written is matched without regard to case,
-// folder by folder. Every existence test and open goes through here.
+// "\" and "/" both separate folders; "X:" maps to $TISKFORM_DRIVE_X (or "/").
+// Folder by folder, the name as written wins; a name that is not there is
+// matched without regard to case when exactly one entry matches, and refused
+// (EAmbiguousName, naming them) when several do. Names with characters the
+// code page lacks match only as written. Every existence test and open goes
+// through here.
 #pragma once
 
 #include <string>
@@ -10,9 +13,17 @@
 namespace platform {
 
 // The POSIX (UTF-8) path that a Windows-style path names on this machine.
+// Throws EAmbiguousName.
 std::string ResolvePath(std::string_view windowsPath);
+// The same for a path given in UTF-8 (a command-line argument), so that names
+// outside the code page are found as written.
+std::string ResolveUtf8Path(std::string_view utf8Path);
 
-bool FileExists(std::string_view windowsPath);  // a regular file (or any non-folder)
+// The path for a message, Windows-1250: the file actually found when there is
+// one, else the path as given; "/" separates folders.
+std::string DisplayPath(std::string_view windowsPath);
+
+bool FileExists(std::string_view windowsPath);  // any entry but a folder; opens check more
 bool DirectoryExists(std::string_view windowsPath);
 
 // The current directory, as Windows-1250 text.

@@ -395,8 +395,11 @@ std::string DateToStr(double value) {
 std::string DateTimeToStr(double value) {
   const DateParts d = DecodeDateTime(value);
   std::string s = FormatDateTimePattern(Regional().shortDateFormat, d);
-  if (d.hour || d.minute || d.second)
-    s += " " + FormatDateTimePattern(Regional().longTimeFormat, d);
+  if (d.hour || d.minute || d.second) {
+    // Two appends: " " + text draws a false -Wrestrict from GCC 12 at -O3.
+    s += ' ';
+    s += FormatDateTimePattern(Regional().longTimeFormat, d);
+  }
   return s;
 }
 

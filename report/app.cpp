@@ -8,9 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
+#include "platform/atomic_file.h"
 #include "platform/cmdline.h"
+#include "platform/errors.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
@@ -112,12 +116,12 @@ int RunTiskform(int argc, const char* const* argv) {
     std::cerr << "tiskform: " << error << "\n" << kHelp;
     return kExitBadOption;
   }
-  if (o.help) {
-    std::cout << kHelp;
-    return kExitOk;
-  }
-  if (o.version) {
-    std::cout << kVersion << "\n";
+  if (o.help || o.version) {
+    std::cout << (o.help ? kHelp : kVersion) << (o.help ? "" : "\n");
+    if (!std::cout.flush()) {
+      std::cerr << "tiskform: cannot write to standard output: " << std::strerror(errno) << "\n";
+      return kExitError;
+    }
     return kExitOk;
   }
   ConsoleUserInterface ui;
@@ -141,6 +145,12 @@ int RunTiskform(int argc, const char* const* argv) {
   int code = kExitOk;
   switch (outcome) {
     case RunOutcome::kNoForm:
+      // Silent in a window, as the payroll system expects; a batch caller
+      // must be able to tell it from a printed job.
+      if (o.device != "screen") {
+        ui.ShowError("no form for report code " + form.ReportCode());
+        code = kExitNoForm;
+      }
       break;
     case RunOutcome::kMissingTemplate:
     case RunOutcome::kError:
@@ -157,11 +167,18 @@ int RunTiskform(int argc, const char* const* argv) {
       // A file is written beside its target and renamed over it when
       // complete, so a failed export never leaves half a file behind.
       const bool toFile = !o.output.empty() && o.output != "-";
-      std::string temp;
+      std::unique_ptr<platform::AtomicFile> file;
       FILE* out = stdout;
       if (toFile) {
-        temp = o.output + ".tmp-XXXXXX";
-        const int fd = ::mkstemp(temp.data());
+        int fd = -1;
+        try {
+          file = std::make_unique<platform::AtomicFile>(o.output);
+          fd = ::dup(file->fd());
+        } catch (const platform::Exception& e) {
+          ui.ShowError(e.what());
+          code = kExitError;
+          break;
+        }
         if (fd < 0 || !(out = ::fdopen(fd, "wb"))) {
           ui.ShowError("Cannot create file " + Utf8ToWin1250(o.output) + ": " +
                        std::strerror(errno));
@@ -171,7 +188,8 @@ int RunTiskform(int argc, const char* const* argv) {
         }
       }
       bool ok = o.device == "json"
-                    ? ExportJson(*form.Mem(), form.ReportCode(), form.TemplatePath(), out)
+                    ? ExportJson(*form.Mem(), form.ReportCode(),
+                                 platform::DisplayPath(form.TemplatePath()), out)
                     : ExportCsv(*form.Mem(), out);
       int err = errno;
       if (toFile) {
@@ -179,14 +197,13 @@ int RunTiskform(int argc, const char* const* argv) {
           ok = false;
           err = errno;
         }
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (ok && (::chmod(temp.c_str(), 0666 & ~mask) != 0 ||
-                   ::rename(temp.c_str(), o.output.c_str()) != 0)) {
+        try {
+          if (ok) file->Commit();
+        } catch (const platform::Exception&) {
           ok = false;
           err = errno;
         }
-        if (!ok) ::unlink(temp.c_str());
+        file.reset();  // gone unless committed
       }
       if (!ok) {
         ui.ShowError("Cannot write " + Utf8ToWin1250(toFile ? o.output : "standard output") + ": " +

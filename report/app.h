@@ -10,6 +10,8 @@ namespace report {
 struct Options {
   std::string device;  // screen, pdf, png, printer, json, csv
   std::string output;  // "-" or empty: standard output for json and csv
+  int dpi = 150;        // png
+  std::string printer;  // printer: empty for the default printer
   bool help = false, version = false;
   std::vector<std::string> positional;  // UTF-8, as given
 };

@@ -101,7 +101,10 @@ std::string YearSuffix(std::string_view code, std::string_view rok) {
 std::string VariantSuffix(std::string_view variant) {
   const auto n = platform::TryStrToInt64(variant);
   if (!n || *n <= 0 || *n > INT32_MAX) return {};
-  return "_" + std::string(variant);
+  // Appended: "_" + text draws a false -Wrestrict from GCC 12 at -O3.
+  std::string suffix(1, '_');
+  suffix += variant;
+  return suffix;
 }
 
 }  // namespace report

@@ -93,8 +93,13 @@ bool ExportJson(forms::MemDataset& ds, const std::string& code, const std::strin
   if (!Put(out, head)) return false;
   // The keys are written by the library once; each record only its values.
   std::vector<std::string> keys;
-  for (int i = 0; i < ds.FieldCount(); ++i)
-    keys.push_back((i ? "," : "{") + Json(Win1250ToUtf8(ds.Field(i).FieldName())).dump() + ":");
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    // Appended piece by piece: "," + text draws a false -Wrestrict from GCC 12 at -O3.
+    std::string key(1, i ? ',' : '{');
+    key += Json(Win1250ToUtf8(ds.Field(i).FieldName())).dump();
+    key += ':';
+    keys.push_back(std::move(key));
+  }
   std::string text;
   nlohmann::detail::serializer<Json> serializer(nlohmann::detail::output_adapter<char>(text), ' ');
   bool first = true;
@@ -118,8 +123,10 @@ bool ExportJson(forms::MemDataset& ds, const std::string& code, const std::strin
 
 bool ExportCsv(forms::MemDataset& ds, FILE* out) {
   std::string line;
-  for (int i = 0; i < ds.FieldCount(); ++i)
-    line += (i ? "," : "") + platform::CsvCell(Win1250ToUtf8(ds.Field(i).FieldName()));
+  for (int i = 0; i < ds.FieldCount(); ++i) {
+    if (i) line += ',';
+    line += platform::CsvCell(Win1250ToUtf8(ds.Field(i).FieldName()));
+  }
   if (!Put(out, line + "\r\n")) return false;
   for (ds.First(); !ds.Eof(); ds.Next()) {
     line.clear();

@@ -137,7 +137,8 @@ void TFTiskform::Run(bool templateRequired) {
                   VariantSuffix(variant) + ".RTM";
   if (!platform::FileExists(templatePath_) && templateRequired) {
     missingTemplate_ = true;
-    ui_.ShowMessage("Neexistuje soubor: " + templatePath_ + "\r\nKONEC tisku");
+    ui_.ShowMessage("Neexistuje soubor: " + platform::DisplayPath(templatePath_) +
+                    "\r\nKONEC tisku");
     return;
   }
 
@@ -270,7 +271,12 @@ void TFTiskform::CopyFields() {
 
 void TFTiskform::MergeFirmIdentity() {
   kord::TKordTable& bs = Table("BSIDENTP");
-  auto text = [&bs](const char* name) { return Need(bs, name).AsString(); };
+  // A table without a live record has no values: its texts are empty (the
+  // zero record buffer would unscramble into mask bytes).
+  const bool live = bs.RecordCount() > 0;
+  auto text = [&bs, live](const char* name) {
+    return live ? Need(bs, name).AsString() : std::string();
+  };
   if (BeginsWith(code_, "S65W")) {
     mem_->FieldByName("PAdresa1")
         .SetAsString(platform::Trim(text("Adresa1")) + " " + platform::Trim(text("Sidlo")));

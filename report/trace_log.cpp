@@ -1,12 +1,14 @@
 #include "report/trace_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/win1250.h"
 
@@ -31,10 +33,20 @@ std::string TraceTimeStamp() {
 void TraceLog::Decide() {
   if (logState_ != kUndecided) return;
   logState_ = 0;
-  std::ifstream ini(platform::ResolvePath(folder_ + "TISKFORM.INI"), std::ios::binary);
-  if (!ini) return;
+  std::string path;
+  try {
+    path = platform::ResolvePath(folder_ + "TISKFORM.INI");
+  } catch (const platform::Exception&) {
+    return;  // no single switch file: no trace
+  }
+  // Only a regular file switches; a FIFO must not hold the run up.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return;
+  struct stat st {};
   char first = 0;
-  if (ini.get(first) && first == '1') logState_ = 2;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, &first, 1) == 1 && first == '1')
+    logState_ = 2;
+  ::close(fd);
 }
 
 bool TraceLog::Enabled() const {
@@ -47,21 +59,40 @@ bool TraceLog::Write(const std::string& message) {
   if (logState_ != 1 && logState_ != 2) return false;
   const std::string line = TraceTimeStamp() + message + " ";
   // Found once: the folder does not move during a run.
-  if (resolvedLog_.empty()) resolvedLog_ = platform::ResolvePath(LogPath());
-  const std::string& path = resolvedLog_;
-  const bool append = logState_ == 1 && ::access(path.c_str(), F_OK) == 0;
+  bool found = true;
+  if (resolvedLog_.empty()) {
+    try {
+      resolvedLog_ = platform::ResolvePath(LogPath());
+    } catch (const platform::Exception&) {
+      found = false;
+    }
+  }
+  const bool first = logState_ == 2;
   logState_ = 1;
-  FILE* f = std::fopen(path.c_str(), append ? "ab" : "wb");
-  if (!f) {
-    showMessage_("Nelze zapisovat do souboru " + LogPath() +
+  if (!found || !AppendLine(resolvedLog_, line, first)) {
+    // Told once: a long job would otherwise show the two messages at every
+    // checkpoint. The trace stays off for the rest of the run.
+    showMessage_("Nelze zapisovat do souboru " + platform::DisplayPath(LogPath()) +
                  platform::Utf8ToWin1250(" pravděpodobně je zakázán zápis do souboru"));
     showMessage_(line);
-    return true;
+    logState_ = 0;
   }
-  std::fwrite(line.data(), 1, line.size(), f);
-  std::fwrite("\r\n", 1, 2, f);
-  std::fclose(f);
   return true;
+}
+
+bool TraceLog::AppendLine(const std::string& path, const std::string& line, bool truncate) {
+  // Non-blocking: a FIFO without a reader fails at once instead of waiting.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                            (truncate ? O_TRUNC : O_APPEND),
+                        0666);
+  if (fd < 0) return false;
+  struct stat st {};
+  const std::string bytes = line + "\r\n";
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  ok = ok && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace report

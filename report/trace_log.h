@@ -1,6 +1,7 @@
 // The run's trace log: numbered checkpoints written to TISKFORM.LOG beside
 // the program when TISKFORM.INI there starts with "1". The file is opened and
-// closed for every line; each traced run starts a new log.
+// closed for every line; each traced run starts a new log. A log that cannot
+// be written is reported once, and the trace is off for the rest of the run.
 #pragma once
 
 #include <functional>
@@ -28,6 +29,8 @@ class TraceLog : public forms::TraceWriter {
 
  private:
   void Decide();
+  // Writes `line` and CR LF; false when the log is not a writable regular file.
+  static bool AppendLine(const std::string& path, const std::string& line, bool truncate);
   std::string folder_;
   std::function<void(const std::string&)> showMessage_;
   int logState_ = kUndecided;

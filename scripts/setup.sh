@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian, as root) and builds the default preset.
+# Installs what the build needs (Debian, as root) and builds the given preset
+# (default: "default"). The fuzz preset adds clang and its runtime libraries
+# (libFuzzer and the sanitizers), through Debian's unversioned packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+preset=${1:-default}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev qt6-base-dev clang libclang-rt-14-dev poppler-utils
-          fonts-liberation2 fonts-dejavu-core)
+          nlohmann-json3-dev qt6-base-dev poppler-utils
+          fonts-liberation2 fonts-dejavu-core libcups2-dev)
+if [ "$preset" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -16,6 +22,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-preset=${1:-default}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

@@ -1,9 +1,11 @@
 #include "report/app.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "report/data_export.h"
@@ -30,9 +32,10 @@ class AppTest : public ::testing::Test {
 
   // Runs the program with TISKFORM_HOME set; `env` adds variables.
   ProgramRun Tiskform(const std::string& args, const std::string& env = "") {
+    // At most a minute: a run that waits on a special file fails instead of hanging.
     const std::string cmd =
         "cd '" + dir_.path() +
-        "' && env -u TISKFORM_DEVICE -u TISKFORM_OUTPUT -u LC_ALL -u LC_NUMERIC -u LC_TIME -u TISKFORM_DECIMAL_SEPARATOR LANG=C.UTF-8 TISKFORM_HOME='" + home_ +
+        "' && timeout 60 env -u TISKFORM_DEVICE -u TISKFORM_OUTPUT -u LC_ALL -u LC_NUMERIC -u LC_TIME -u TISKFORM_DECIMAL_SEPARATOR LANG=C.UTF-8 TISKFORM_HOME='" + home_ +
         "' " + env + " " TISKFORM_EXE " " + args + " >out 2>err";
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
@@ -68,7 +71,7 @@ TEST_F(AppTest, JsonExportOfAPayslipJob) {
   const auto j = nlohmann::ordered_json::parse(r.out);
   EXPECT_EQ(j["code"], "C1W");
   EXPECT_EQ(j["dataset"], "M_VP");
-  EXPECT_EQ(j["template"], home_ + "/RB\\C1W.RTM");
+  EXPECT_EQ(j["template"], home_ + "/RB/C1W.RTM");
   EXPECT_EQ(j["fields"].size(), 80u);
   EXPECT_EQ(j["fields"][0].dump(),
             R"({"name":"NazevVyplmista","type":"text","size":30,"calculated":false})");
@@ -110,7 +113,7 @@ TEST_F(AppTest, ExitCodes) {
   WriteTable(data_, "F_VP", "VP.DAT", {{}});
   const ProgramRun missing = Tiskform("C1W F data VP.DAT SKSOUBOR");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find("Neexistuje soubor: " + home_ + "/RB\\C1W.RTM\nKONEC tisku"),
+  EXPECT_NE(missing.err.find("Neexistuje soubor: " + home_ + "/RB/C1W.RTM\nKONEC tisku"),
             std::string::npos)
       << missing.err;
   const ProgramRun broken = Tiskform("--device=json C1W F data NONE.DAT SKSOUBOR");
@@ -126,4 +129,92 @@ TEST(DataExport, IsoDates) {
   EXPECT_EQ(report::IsoDate(37622), "2003-01-01");
   EXPECT_EQ(report::IsoDateTime(37622.5), "2003-01-01T12:00:00");
   EXPECT_EQ(report::IsoDateTime(37622.5 + 0.123 / 86400), "2003-01-01T12:00:00.123");
+}
+
+TEST_F(AppTest, NoFormForTheCodeIsExitThreeWithoutAWindow) {
+  struct Case {
+    const char* device;
+    int code;
+    const char* err;
+  } cases[] = {
+      {"screen", 0, ""},  // a window ends silently, as the payroll system expects
+      {"json", 3, "Tiskform: no form for report code X999\n"},
+      {"csv", 3, "Tiskform: no form for report code X999\n"},
+      {"pdf", 3, "Tiskform: no form for report code X999\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    const ProgramRun r = Tiskform(std::string("--device=") + c.device + " x999 F data x");
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST_F(AppTest, AFailedWriteOfStandardOutputIsAnError) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{}});
+  for (const char* args : {"--help", "--version", "--device=json C1W F data VP.DAT SKSOUBOR",
+                           "--device=csv --output=- C1W F data VP.DAT SKSOUBOR"}) {
+    SCOPED_TRACE(args);
+    const std::string cmd = "cd '" + dir_.path() + "' && TISKFORM_HOME='" + home_ +
+                            "' " TISKFORM_EXE " " + args + " >/dev/full 2>err";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(ReadFile(dir_ / "err").find("write"), std::string::npos) << ReadFile(dir_ / "err");
+  }
+}
+
+TEST_F(AppTest, OutputFilesAreReplacedWhole) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 5}}});
+  std::filesystem::create_directories(dir_ / "exports");
+  const std::string longName = "exports/" + std::string(244, 'v');
+  struct Case {
+    const char* name;
+    std::function<void()> setUp;
+    std::string output;  // as given
+    std::string target;  // where the CSV must land; empty: standard output
+    mode_t mode;         // 0: not checked
+  } cases[] = {
+      {"a 0600 export stays 0600", [&] {
+         WriteFile(dir_ / "exports/vp.csv", "old");
+         ::chmod((dir_ / "exports/vp.csv").c_str(), 0600);
+       },
+       "exports/vp.csv", "exports/vp.csv", 0600},
+      {"a symlink stays a symlink", [&] {
+         WriteFile(dir_ / "exports/real.csv", "old");
+         std::filesystem::create_symlink("real.csv", dir_ / "exports/link.csv");
+       },
+       "exports/link.csv", "exports/real.csv", 0},
+      {"a 244-byte name", [] {}, longName, longName, 0},
+      {"standard output by name", [] {}, "/dev/stdout", "", 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.setUp();
+    const ProgramRun r =
+        Tiskform("--device=csv --output=" + c.output + " C1W F data VP.DAT SKSOUBOR");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string csv = c.target.empty() ? r.out : ReadFile(dir_ / c.target);
+    EXPECT_EQ(csv.substr(0, 15), "NazevVyplmista,");
+    if (c.mode != 0) {
+      struct stat st {};
+      ::stat((dir_ / c.target).c_str(), &st);
+      EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "exports/link.csv"));
+  // Nothing but the exports themselves: no temporary file stays behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "exports"), {}), 4);
+  const ProgramRun bad = Tiskform("--device=csv --output=none/x.csv C1W F data VP.DAT SKSOUBOR");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("Cannot create file none/x.csv"), std::string::npos) << bad.err;
+}
+
+TEST_F(AppTest, SpecialFilesAreRefusedWithoutWaiting) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{}});
+  // The memo file a FIFO: no writer will ever come.
+  std::filesystem::remove(data_ + "/VP.TAT");
+  ASSERT_EQ(::mkfifo((data_ + "/VP.TAT").c_str(), 0600), 0);
+  const ProgramRun r = Tiskform("--device=json C1W F data VP.DAT SKSOUBOR");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Tiskform: Cannot open file data/VP.TAT: not a regular file\n");
 }

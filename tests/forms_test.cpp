@@ -170,6 +170,23 @@ TEST_F(FormsTest, X113KeepsSurnameOrderByBytes) {
             (std::vector<std::string>{"Adam", "novák", "Nováková", "Zeman", "Čech", "čapek"}));
 }
 
+TEST_F(FormsTest, MovingWhileInsertingPostsTheInsertFirst) {
+  // Sorting the records must not run over the record being inserted.
+  for (const char* move : {"Next", "Prior"}) {
+    SCOPED_TRACE(move);
+    auto ds = Open("M_X113");
+    Add(*ds, {{"C_Name_Sur", "B"}});
+    Add(*ds, {{"C_Name_Sur", "A"}});
+    ds->Insert();
+    ds->FieldByName("C_Name_Sur").SetAsString("C");
+    std::string(move) == "Next" ? ds->Next() : ds->Prior();
+    EXPECT_EQ(ds->State(), DataSetState::kBrowse);
+    std::vector<std::string> seen;
+    for (ds->First(); !ds->Eof(); ds->Next()) seen.push_back(Get(*ds, "C_Name_Sur"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"A", "B", "C"}));
+  }
+}
+
 TEST_F(FormsTest, X113CalculatedFields) {
   struct Trace : TraceWriter {
     int lines = 0;

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -160,7 +161,7 @@ TEST_F(TableTest, OpenRefusals) {
   const std::string corrupt = "EFileError: " + Utf8ToWin1250("Datový soubor je porušen") + "\n";
   for (const std::string& bytes : {longer, shorter, std::string("\x01\x00", 2)}) {
     EXPECT_EQ(Error([&] { OpenTable(bytes, kNumber, true); }),
-              corrupt + Utf8ToWin1250(dir_.path()) + "\\TEST.DAT");
+              corrupt + Utf8ToWin1250(dir_ / "TEST.DAT"));
     EXPECT_FALSE(table_->Active());
     EXPECT_EQ(table_->RecordCount(), -1);
     table_->Close();
@@ -197,7 +198,7 @@ TEST_F(TableTest, MemoFileOpensOnlyForMemoFields) {
   EXPECT_EQ(Error([&] { OpenTable(data, {"X:A,4;"}, false); }), "no error");
   std::filesystem::remove(dir_ / "TEST.TAT");
   EXPECT_EQ(Error([&] { OpenTable(data, {"Poznamka:T;"}, false); }),
-            "EFOpenError: Cannot open file " + Utf8ToWin1250(dir_.path()) + "\\TEST.TAT");
+            "EFOpenError: Cannot open file " + Utf8ToWin1250(dir_ / "TEST.TAT"));
   EXPECT_FALSE(table_->Active());
 }
 
@@ -371,4 +372,63 @@ TEST_F(TableTest, ScrambledMemoLineBreaks) {
   TKordTable& t = OpenTable(DataFile(4, {kordtest::Le32(2)}), {"M:T!;"}, false, memo);
   t.First();
   EXPECT_EQ(t.FieldByName("M")->AsString(), "A\rB");
+}
+
+TEST_F(TableTest, MemoLinksCostNoMoreThanTheFileHolds) {
+  // Links that bounce between two far places, one character at each: every
+  // jump used to refill the whole read window.
+  std::string memo(600000, '\0');
+  auto put = [&memo](size_t at, const std::string& bytes) {
+    memo.replace(at, bytes.size(), bytes);
+  };
+  const uint32_t near = 0x100, far = 0x7D000;
+  put(near, "a" + kordtest::Le32(far));
+  put(far, "b" + kordtest::Le32(near));
+  put(0x200, Bytes({0xD0, 0x07}) + kordtest::Le32(near));  // 2000 characters, then the bounce
+  // An honest text in twelve pieces, each continuing in the next block.
+  std::string honest;
+  put(0x1000, Bytes({0xB8, 0x0B}));  // 3000 characters
+  for (int i = 0; i < 12; ++i) {
+    const std::string piece(250, static_cast<char>('A' + i));
+    const size_t at = 0x1000 + (i == 0 ? 2 : 0) + static_cast<size_t>(i) * 0x1000;
+    put(at, piece + kordtest::Le32(0x1000 * static_cast<uint32_t>(i + 2)));
+    honest += piece;
+  }
+  TKordTable& t = OpenTable(DataFile(8, {kordtest::Le32(0x200) + kordtest::Le32(0x1000)}),
+                            {"Bounce:T;", "Honest:T;"}, false, memo);
+  t.First();
+  ReadOnlyFile& file = *t.MemoFile();
+  uint64_t before = file.bytesRead();
+  const std::string bounce = t.FieldByName("Bounce")->AsString();
+  EXPECT_GE(bounce.size(), 1999u);
+  EXPECT_EQ(bounce.substr(0, 6), "ababab");
+  EXPECT_LE(file.bytesRead() - before, memo.size());
+  before = file.bytesRead();
+  EXPECT_EQ(t.FieldByName("Honest")->AsString(), honest);
+  EXPECT_LE(file.bytesRead() - before, 2 * memo.size());
+}
+
+TEST_F(TableTest, OnlyRegularFilesOpen) {
+  const std::string data = DataFile(4, {kordtest::Le32(0)});
+  struct Case {
+    const char* fifo;
+    std::vector<std::string> lines;
+  } cases[] = {{"TEST.DAT", {"X:A,4;"}}, {"TEST.TAT", {"Poznamka:T;"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    std::filesystem::remove(dir_ / "TEST.DAT");
+    std::filesystem::remove(dir_ / "TEST.TAT");
+    WriteFile(dir_ / "TEST.DAT", data);
+    WriteFile(dir_ / "TEST.TAT", "");
+    std::filesystem::remove(dir_ / c.fifo);
+    ASSERT_EQ(::mkfifo((dir_ / c.fifo).c_str(), 0600), 0);
+    TKordTable t("F_TEST");
+    t.SetFieldsDefinition(c.lines);
+    t.SetTableName(Utf8ToWin1250(dir_ / "TEST.DAT"));
+    // Refused at once, without waiting for a writer.
+    EXPECT_EQ(Error([&] { t.Open(); }), "EFOpenError: Cannot open file " +
+                                            Utf8ToWin1250(dir_ / c.fifo) +
+                                            ": not a regular file");
+    EXPECT_FALSE(t.Active());
+  }
 }

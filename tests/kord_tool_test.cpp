@@ -107,3 +107,37 @@ TEST_F(KordToolTest, RepeatedNamesAndErrors) {
   EXPECT_EQ(Kord({"dump", "--format", "xml", "--layout", "F_VP", dir_ / "VP.DAT"}).code, 2);
   EXPECT_EQ(Kord({}).code, 2);
 }
+
+TEST_F(KordToolTest, AFailedWriteOfTheOutputIsAnError) {
+  // A stream that takes nothing, as standard output on a full disk.
+  struct Full : std::streambuf {
+    int overflow(int) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+  } full;
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"layouts"}, {"info", "--layout", "F_VP", dir_ / "VP.DAT"},
+        {"dump", "--layout", "F_VP", dir_ / "VP.DAT"}}) {
+    SCOPED_TRACE(args[0]);
+    std::vector<const char*> argv{"kord"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(kordtool::Run(static_cast<int>(argv.size()), argv.data(), out, err), 1);
+    EXPECT_EQ(err.str(), "kord: cannot write the output\n");
+  }
+}
+
+TEST_F(KordToolTest, ANameIsNeverTakenForAnother) {
+  // "本.DAT" and "日.DAT" both read as "?.DAT" in the code page: the one that
+  // is there must not answer for the one asked.
+  testutil::WriteFile(dir_ / "\xE6\x97\xA5.DAT", testutil::ReadFile(dir_ / "VP.DAT"));
+  const Result r = Kord({"info", "--layout", "F_VP", dir_ / "\xE6\x9C\xAC.DAT"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "");
+  // Two names that differ only in case, and neither as asked: refused, both named.
+  testutil::WriteFile(dir_ / "vp.dat", testutil::ReadFile(dir_ / "VP.DAT"));
+  const Result both = Kord({"info", "--layout", "F_VP", dir_ / "Vp.Dat"});
+  EXPECT_EQ(both.code, 1);
+  EXPECT_NE(both.err.find("matches 2 names: VP.DAT, vp.dat"), std::string::npos) << both.err;
+  EXPECT_EQ(Kord({"info", "--layout", "F_VP", dir_ / "vp.dat"}).code, 0);
+}

@@ -73,6 +73,64 @@ TEST(Paths, ResolvesCaseInsensitivelyFolderByFolder) {
   EXPECT_FALSE(FileExists(up + "\\data\\missing.txt"));
 }
 
+TEST(Paths, ExactNameFirstAndNoTwoNamesCollapse) {
+  testutil::TempDir dir;
+  for (const char* name : {"Zprava.txt", "zprava.txt", "Jen.txt", "\xE6\x9C\xAC.txt"})
+    testutil::WriteFile(dir / name, name);
+  std::filesystem::create_directories(dir / "Sub");
+  std::filesystem::create_directories(dir / "SUB");
+  const std::string d = Utf8ToWin1250(dir.path());
+  struct Case {
+    const char* name;
+    std::string windowsPath;  // Windows-1250
+    std::string resolved;     // empty: refused as ambiguous
+  } cases[] = {
+      {"exact name wins over its case variant", d + "\\zprava.txt", dir / "zprava.txt"},
+      {"exact name wins, other case", d + "\\Zprava.txt", dir / "Zprava.txt"},
+      {"two case variants and no exact name", d + "\\ZPRAVA.TXT", ""},
+      {"one case variant is found", d + "\\JEN.TXT", dir / "Jen.txt"},
+      {"ambiguous folder", d + "\\sub\\x", ""},
+      // "本.txt" reads as "?.txt" in the code page: it must not find another such name.
+      {"name outside the code page", Utf8ToWin1250(dir / "\xE6\x97\xA5.txt"), dir / "?.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.resolved.empty()) {
+      try {
+        ResolvePath(c.windowsPath);
+        ADD_FAILURE() << "no error";
+      } catch (const EAmbiguousName& e) {
+        const std::string m = e.what();
+        EXPECT_NE(m.find("matches 2 names"), std::string::npos) << m;
+      }
+      EXPECT_THROW(FileExists(c.windowsPath), EFOpenError);
+    } else {
+      EXPECT_EQ(ResolvePath(c.windowsPath), c.resolved);
+    }
+  }
+  try {
+    ResolvePath(d + "\\ZPRAVA.TXT");
+  } catch (const EAmbiguousName& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "The name " + d + "/ZPRAVA.TXT is not there as written and matches 2 names: "
+                                "Zprava.txt, zprava.txt");
+  }
+  // A UTF-8 argument keeps what the code page lacks.
+  EXPECT_EQ(ResolveUtf8Path(dir / "\xE6\x9C\xAC.txt"), dir / "\xE6\x9C\xAC.txt");
+  EXPECT_EQ(ResolveUtf8Path(dir / "\xE6\x97\xA5.txt"), dir / "\xE6\x97\xA5.txt");
+  EXPECT_EQ(ResolveUtf8Path(dir / "jen.TXT"), dir / "Jen.txt");
+}
+
+TEST(Paths, DisplayPathShowsTheFileFoundWithSlashes) {
+  testutil::TempDir dir;
+  std::filesystem::create_directories(dir / "data");
+  testutil::WriteFile(dir / "data/Empty.dat", "");
+  const std::string d = Utf8ToWin1250(dir.path());
+  EXPECT_EQ(DisplayPath(d + "\\DATA\\EMPTY.DAT"), d + "/data/Empty.dat");
+  EXPECT_EQ(DisplayPath(d + "\\DATA\\NOPE.DAT"), d + "/data/NOPE.DAT");
+  EXPECT_EQ(DisplayPath("RB\\C1W.RTM"), "RB/C1W.RTM");
+}
+
 TEST(Paths, DriveLettersMapThroughTheEnvironment) {
   testutil::TempDir dir;
   std::filesystem::create_directories(dir / "MZDY");

@@ -215,7 +215,7 @@ TEST_F(RunTest, ParameterTablesAndTemplateNames) {
   const auto missing = RunJob({"A3V3I", "F", data_, "S.DAT", "PARAM.DAT"}, home_);
   EXPECT_EQ(missing.outcome, RunOutcome::kMissingTemplate);
   EXPECT_EQ(missing.ui.messages.at(0),
-            "Neexistuje soubor: " + home_ + "/RB\\A3V3I_01.RTM\r\nKONEC tisku");
+            "Neexistuje soubor: " + home_ + "/RB/A3V3I_01.RTM\r\nKONEC tisku");
   EXPECT_EQ(
       RunJob({"A3V3I", "F", data_, "S.DAT", "SKSOUBOR"}, home_, false).records.at(0).at("Rok"),
       "<null>");
@@ -391,4 +391,53 @@ TEST_F(RunTest, TemplateLoad) {
   const auto own = RunJob({"S4211", "F", data_, "C.DAT", "SKSOUBOR"}, home_);
   EXPECT_EQ(own.outcome, RunOutcome::kBound) << (own.ui.errors.empty() ? "" : own.ui.errors[0]);
   EXPECT_FALSE(own.loadedTemplate);
+}
+
+TEST_F(RunTest, UnwritableLogIsToldOnceAndTheTraceStops) {
+  // A log path that is a folder: not writable, even for root.
+  std::filesystem::create_directories(home_ + "/TISKFORM.LOG");
+  WriteFile(home_ + "/TISKFORM.INI", "1");
+  WriteTable(data_, "F_X113", "X.DAT", std::vector<Record>(20));
+  Template("X113.RTM");
+  const auto r = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+  EXPECT_EQ(r.outcome, RunOutcome::kBound);
+  EXPECT_EQ(r.records.size(), 20u);
+  ASSERT_EQ(r.ui.messages.size(), 2u);  // every checkpoint used to show both
+  EXPECT_EQ(r.ui.messages[0], "Nelze zapisovat do souboru " + home_ +
+                                  "/TISKFORM.LOG pravděpodobně je zakázán zápis do souboru");
+  // The line that could not be written: the run's first, the empty one.
+  EXPECT_EQ(r.ui.messages[1].substr(r.ui.messages[1].size() - 2), "  ");
+}
+
+TEST_F(RunTest, FirmIdentityWithoutALiveRecordMergesEmptyTexts) {
+  // No record: the reader's zero buffer must not reach the merge
+  // (the scrambled AdrOSSZ fields would read as mask bytes).
+  WriteTable(dir_ / "FIRMA", "BSIDENTP", "BSIDENTP.000",
+             {});
+  WriteTable(data_, "F_X113", "X.DAT", {{{"Osoba", "1"}}});
+  WriteTable(data_, "F_ELDP", "E.DAT", {{{"Osoba", "7"}}});
+  struct Case {
+    const char* code;
+    const char* file;
+    std::vector<std::pair<const char*, const char*>> fields;
+  } cases[] = {
+      {"X11935",
+       "X.DAT",
+       {{"AdrOSSZ2", "<null>"},
+        {"AdrOSSZ3", "<null>"},
+        {"AdrOSSZ4", "<null>"},
+        {"AdrOSSZ5", "<null>"},
+        {"MOdeslani", "<null>"}}},
+      {"S65W1", "E.DAT", {{"PAdresa1", " "}, {"PPSC", "<null>"}, {"VarSymbol", "<null>"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Template(std::string(c.code) + ".RTM");
+    const auto r = RunJob({c.code, "F", data_, c.file, "SKSOUBOR", "-1", "-1", "-1", "-1", "-1",
+                           dir_ / "FIRMA/BSIDENTP.000"},
+                          home_);
+    ASSERT_EQ(r.outcome, RunOutcome::kBound) << (r.ui.errors.empty() ? "" : r.ui.errors[0]);
+    ASSERT_EQ(r.records.size(), 1u);
+    for (const auto& [field, value] : c.fields) EXPECT_EQ(r.records[0].at(field), value) << field;
+  }
 }

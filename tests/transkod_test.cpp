@@ -1,7 +1,11 @@
 #include "transkod/transkod.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -142,4 +146,109 @@ TEST(Transkod, FailedWriteKeepsTheOriginal) {
   EXPECT_NE(err.find("Cannot write file"), std::string::npos) << err;
   EXPECT_EQ(ReadFile(file), bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(Transkod, OnlyRegularFilesAreConverted) {
+  testutil::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder");
+  // As root a device node of our own: the system's /dev/null must not be at stake.
+  const std::string device = ::geteuid() == 0 ? dir / "null" : "/dev/null";
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  }
+  struct Case {
+    std::string path;
+    const char* kind;
+  } cases[] = {
+      {dir / "fifo", "a FIFO"},  // without waiting for a writer
+      {device, "a character device"},
+      {dir / "folder", "a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    struct stat before {};
+    ::stat(c.path.c_str(), &before);
+    const Result r = RunTranskod({c.path.c_str()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Transkod: Cannot open file " + c.path + ": " + c.kind +
+                         ", not a regular file; only a text file is converted\n");
+    struct stat after {};
+    ::stat(c.path.c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
+}
+
+TEST(Transkod, TheNameAsGivenIsTheFileConverted) {
+  testutil::TempDir dir;
+  const std::string one = "\xE6\x9C\xAC.txt", other = "\xE6\x97\xA5.txt";  // 本 and 日
+  for (const std::string& name : {std::string("Zprava.txt"), std::string("zprava.txt"), one, other})
+    WriteFile(dir / name, "\xE1");
+  struct Case {
+    std::string arg;
+    const char* converted;  // the one name converted; nullptr: refused
+  } cases[] = {
+      {dir / "zprava.txt", "zprava.txt"},
+      {dir / "Zprava.txt", "Zprava.txt"},
+      {dir / one, "\xE6\x9C\xAC.txt"},
+      {dir / "ZPRAVA.TXT", nullptr},  // two names match without regard to case
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arg);
+    for (const std::string& name : {std::string("Zprava.txt"), std::string("zprava.txt"), one, other})
+      WriteFile(dir / name, "\xE1");
+    const Result r = RunTranskod({c.arg.c_str()});
+    EXPECT_EQ(r.exitCode, c.converted ? 0 : 1) << r.err;
+    for (const std::string& name :
+         {std::string("Zprava.txt"), std::string("zprava.txt"), one, other}) {
+      SCOPED_TRACE(name);
+      const bool converted = c.converted && name == c.converted;
+      EXPECT_EQ(ReadFile(dir / name), converted ? "\xC3\xA1\r\n" : "\xE1");
+    }
+    if (!c.converted) {
+      EXPECT_NE(r.err.find("matches 2 names: Zprava.txt, zprava.txt"), std::string::npos) << r.err;
+    }
+  }
+  // A missing file is named as the user gave it, not upper-cased.
+  const Result missing = RunTranskod({(dir / "nope.txt").c_str()});
+  EXPECT_EQ(missing.err, "Transkod: Cannot open file " + (dir / "nope.txt") +
+                             ": No such file or directory\n");
+}
+
+TEST(Transkod, ASecondRunWhileTheFirstHoldsTheFileIsRefused) {
+  testutil::TempDir dir;
+  const std::string file = dir / "mzdy.txt";
+  for (int lock : {LOCK_EX, LOCK_SH}) {
+    SCOPED_TRACE(lock == LOCK_EX ? "another conversion" : "a reader");
+    WriteFile(file, "\xE1\r\n");
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, lock), 0);
+    const Result r = RunTranskod({file.c_str()});
+    ::close(fd);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Transkod: Cannot open file " + file +
+                         ": another program is converting or reading it; it was left unchanged\n");
+    EXPECT_EQ(ReadFile(file), "\xE1\r\n");
+  }
+}
+
+TEST(Transkod, LongNamesAndOtherNamesOfTheFile) {
+  testutil::TempDir dir;
+  const std::string file = dir / std::string(244, 'm');
+  WriteFile(file, "\xE1");
+  const Result longName = RunTranskod({file.c_str()});
+  EXPECT_EQ(longName.exitCode, 0) << longName.err;
+  EXPECT_EQ(ReadFile(file), "\xC3\xA1\r\n");
+
+  WriteFile(dir / "a.txt", "\xE1");
+  std::filesystem::create_hard_link(dir / "a.txt", dir / "b.txt");
+  const Result linked = RunTranskod({(dir / "a.txt").c_str()});
+  EXPECT_EQ(linked.exitCode, 0);
+  EXPECT_EQ(linked.err, "Transkod: The file " + (dir / "a.txt") +
+                            " has 2 names: it was converted under this one; the other name keeps "
+                            "the old text\n");
+  EXPECT_EQ(ReadFile(dir / "a.txt"), "\xC3\xA1\r\n");
+  EXPECT_EQ(ReadFile(dir / "b.txt"), "\xE1");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);
 }

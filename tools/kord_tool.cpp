@@ -141,6 +141,13 @@ void Dump(kord::TKordTable& table, const Options& o, std::ostream& out) {
   if (o.format == "json") out << "]}\n";
 }
 
+// A failed write of the output is an error, never a silent success.
+bool Flushed(std::ostream& out, std::ostream& err) {
+  if (out.flush()) return true;
+  err << "kord: cannot write the output\n";
+  return false;
+}
+
 }  // namespace
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -157,7 +164,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
       out << layout.name << "\t" << table->Fields().Count() << " fields\t"
           << table->DefinitionLength() << " bytes" << (layout.indexed ? "\tindexed" : "") << "\n";
     }
-    return kExitOk;
+    return Flushed(out, err) ? kExitOk : kExitError;
   }
   const forms::TableLayout* layout = forms::FindTableLayout(platform::Utf8ToWin1250(o.layout));
   if (!layout) {
@@ -182,10 +189,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
       Dump(*table, o, out);
     }
     table->Close();
-    if (!out.flush()) {
-      err << "kord: cannot write the output\n";
-      return kExitError;
-    }
+    if (!Flushed(out, err)) return kExitError;
   } catch (const platform::Exception& e) {
     err << "kord: " << o.file << ": " << Win1250ToUtf8(e.what()) << "\n";
     return kExitError;

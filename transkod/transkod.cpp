@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/win1250.h"
 #include "transkod/recoder.h"
@@ -37,19 +39,6 @@ void Say(FILE* err, const std::string& utf8) {
   std::fflush(err);
 }
 
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
 struct Fd {
   int fd = -1;
   ~Fd() {
@@ -64,74 +53,95 @@ class Converter {
 
   int Run() {
     Fd in;
-    in.fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO does not hold us waiting for a writer.
+    in.fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat st {};
-    if (in.fd < 0 || ::flock(in.fd, LOCK_SH | LOCK_NB) != 0 || ::fstat(in.fd, &st) != 0 ||
-        S_ISDIR(st.st_mode))
-      return Fail("Cannot open file " + shown_, S_ISDIR(st.st_mode) ? EISDIR : errno);
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0) return Fail("Cannot open file " + shown_, errno);
+    // Only a regular file can be replaced: a device or a FIFO would become an
+    // ordinary file, or be read forever.
+    if (!S_ISREG(st.st_mode))
+      return Fail("Cannot open file " + shown_ + ": " + Kind(st.st_mode) +
+                      ", not a regular file; only a text file is converted",
+                  0);
+    // One conversion at a time: a second run on the same file would convert
+    // it twice. The lock is held until the new file has replaced this one.
+    if (::flock(in.fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EWOULDBLOCK)
+        return Fail("Cannot open file " + shown_ +
+                        ": another program is converting or reading it; it was left unchanged",
+                    0);
+      return Fail("Cannot open file " + shown_, errno);
+    }
+    // The name may have been given a new file meanwhile (a run that has just
+    // finished): that one is not the file we locked.
+    struct stat now {};
+    if (::stat(path_.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+      return Fail("Cannot open file " + shown_ +
+                      ": it was replaced while we opened it; it was left unchanged",
+                  0);
 
     // A file we may not write stays as it is, as it would when written in place.
     if (::access(path_.c_str(), W_OK) != 0) return Fail("Cannot create file " + shown_, errno);
 
-    // Write beside the target, so the final rename stays on one file system.
-    char real[PATH_MAX];
-    const std::string target = ::realpath(path_.c_str(), real) ? std::string(real) : path_;
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    temp_ = folder + "." + base + ".transkod-XXXXXX";
-    Fd out;
-    out.fd = ::mkstemp(temp_.data());
-    if (out.fd < 0) {
-      temp_.clear();
-      return Fail("Cannot create file " + shown_, errno);
+    std::unique_ptr<platform::AtomicFile> out;
+    try {
+      out = std::make_unique<platform::AtomicFile>(path_);
+    } catch (const platform::Exception& e) {
+      return Fail(std::string(e.what()), 0);
     }
 
     std::unique_ptr<char[]> inBuf(new char[kChunk]);
     std::unique_ptr<char[]> outBuf(new char[LineRecoder::MaxOutput(kChunk) + 2]);
     LineRecoder recoder;
     off_t written = 0, synced = 0;
-    for (;;) {
-      const ssize_t got = ::read(in.fd, inBuf.get(), kChunk);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return Fail("Cannot read file " + shown_, errno);
+    try {
+      for (;;) {
+        const ssize_t got = ::read(in.fd, inBuf.get(), kChunk);
+        if (got < 0) {
+          if (errno == EINTR) continue;
+          return Fail("Cannot read file " + shown_, errno);
+        }
+        if (got == 0) break;
+        const size_t n = recoder.Feed(inBuf.get(), static_cast<size_t>(got), outBuf.get());
+        if (recoder.sawZero())
+          return Fail("The file " + shown_ + " holds a 0 byte at offset " +
+                          std::to_string(recoder.zeroAt()) +
+                          " and is not a text file; it was left unchanged",
+                      0);
+        out->Write(std::string_view(outBuf.get(), n));
+        // Start writing back what we have, so the final fsync has little left to wait for.
+        written += static_cast<off_t>(n);
+        ::sync_file_range(out->fd(), synced, written - synced, SYNC_FILE_RANGE_WRITE);
+        synced = written;
       }
-      if (got == 0) break;
-      const size_t n = recoder.Feed(inBuf.get(), static_cast<size_t>(got), outBuf.get());
-      if (recoder.sawZero())
-        return Fail("The file " + shown_ + " holds a 0 byte at offset " +
-                        std::to_string(recoder.zeroAt()) +
-                        " and is not a text file; it was left unchanged",
-                    0);
-      if (!WriteAll(out.fd, outBuf.get(), n)) return Fail("Cannot write file " + shown_, errno);
-      // Start writing back what we have, so the final fsync has little left to wait for.
-      written += static_cast<off_t>(n);
-      ::sync_file_range(out.fd, synced, written - synced, SYNC_FILE_RANGE_WRITE);
-      synced = written;
-    }
-    const size_t tail = recoder.Finish(outBuf.get());
-    if (!WriteAll(out.fd, outBuf.get(), tail)) return Fail("Cannot write file " + shown_, errno);
-    // Keep the original's permissions (and owner, where we may).
-    if (::fchmod(out.fd, st.st_mode & 07777) != 0)
+      const size_t tail = recoder.Finish(outBuf.get());
+      out->Write(std::string_view(outBuf.get(), tail));
+      out->Commit();
+    } catch (const platform::Exception&) {
       return Fail("Cannot write file " + shown_, errno);
-    if (::fchown(out.fd, st.st_uid, st.st_gid) != 0) { /* not ours to give away: keep ours */
     }
-    if (::fsync(out.fd) != 0) return Fail("Cannot write file " + shown_, errno);
-    const int fd = out.fd;
-    out.fd = -1;
-    if (::close(fd) != 0) return Fail("Cannot write file " + shown_, errno);
-    if (::rename(temp_.c_str(), target.c_str()) != 0)
-      return Fail("Cannot replace file " + shown_, errno);
-    temp_.clear();
+    // The new file takes only this name; the other names stay with the old one.
+    if (st.st_nlink > 1)
+      Say(err_, platform::Win1250ToUtf8(
+                    "The file " + shown_ + " has " + std::to_string(st.st_nlink) +
+                    " names: it was converted under this one; " +
+                    (st.st_nlink == 2 ? std::string("the other name keeps")
+                                      : "the other " + std::to_string(st.st_nlink - 1) +
+                                            " names keep") +
+                    " the old text"));
     return kExitOk;
   }
 
-  ~Converter() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+ private:
+  static std::string Kind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
   }
 
- private:
   int Fail(const std::string& message1250, int error) {
     std::string text = platform::Win1250ToUtf8(message1250);
     if (error != 0) text += ": " + std::string(std::strerror(error));
@@ -142,7 +152,6 @@ class Converter {
   std::string shown_;
   std::string path_;
   FILE* err_;
-  std::string temp_;
 };
 
 }  // namespace
@@ -159,11 +168,17 @@ int Run(int argc, const char* const* argv, FILE* err) {
     std::fflush(err);
     return kExitOk;
   }
-  std::string posix = platform::ResolvePath(path1250);
-  // A name with characters the code page lacks can only be found as written.
-  struct stat st;
-  if (::stat(posix.c_str(), &st) != 0 && ::stat(arg.c_str(), &st) == 0) posix = arg;
-  return Converter(path1250, posix, err).Run();
+  // The argument is found as written, name by name, and only where a name is
+  // not there without regard to case; its upper-cased form could match another file.
+  const std::string shown = platform::Utf8ToWin1250(arg);
+  std::string posix;
+  try {
+    posix = platform::ResolveUtf8Path(arg);
+  } catch (const platform::Exception& e) {
+    Say(err, "Cannot open file " + arg + ": " + platform::Win1250ToUtf8(e.what()));
+    return kExitError;
+  }
+  return Converter(shown, posix, err).Run();
 }
 
 }  // namespace transkod

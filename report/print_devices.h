@@ -1,0 +1,19 @@
+// The file and printer devices of tiskform: the bound job laid out and
+// written to PDF, PNG or a printer, without a window.
+#pragma once
+
+#include "report/app.h"
+#include "report/run.h"
+#include "report/ui.h"
+
+namespace report {
+
+// Writes checkpoint 20, lays the job out and sends it to `options.device`
+// (pdf, png or printer). Errors are shown through `ui`; returns an exit code.
+int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui);
+
+// Makes sure a Qt GUI application exists for fonts and painting; without a
+// display it uses the offscreen platform.
+void EnsureGuiApplication();
+
+}  // namespace report

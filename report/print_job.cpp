@@ -1,0 +1,52 @@
+#include "report/print_job.h"
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/layout.h"
+#include "platform/regional.h"
+#include "platform/win1250.h"
+#include "report/mem_record_source.h"
+#include "report/printer_overrides.h"
+
+namespace report {
+
+engine::Report JobReport(TFTiskform& form) {
+  engine::Report report = form.LoadedTemplate() ? form.LoadedTemplate()->report
+                                                : engine::DefaultReportDesign();
+  std::vector<std::string> args;
+  for (int n = 1; n <= form.ParamCount(); ++n) args.push_back(form.Arg(n));
+  ApplyPrinterOverrides(report.printerSetup, report.units, args, form.Parameters(),
+                        [&form](const std::string& line) { form.Trace().Write(line); });
+  return report;
+}
+
+engine::Document LayOutJob(TFTiskform& form, const engine::Report& report,
+                           engine::TextMeasurer& measurer, std::vector<engine::Note>* notes) {
+  engine::LayoutOptions options;
+  options.printDateTime = NowAsDateTime();
+  options.notes = notes;
+  if (!form.Mem()) return engine::LayOutReport(report, nullptr, measurer, options);
+  MemRecordSource source(*form.Mem());
+  return engine::LayOutReport(report, &source, measurer, options);
+}
+
+void TraceBeforePrint(TraceLog& trace) {
+  trace.Write(platform::Utf8ToWin1250("TFTiskform.FormShow: 20 - Před R_X113.Print"));
+}
+
+void TraceEndOfPrint(TraceLog& trace) {
+  trace.Write("TFTiskform.FormShow: 21 - Po R_X113.Print");
+  trace.Write("************ KONEC programu Tiskform");
+  trace.Write("");
+}
+
+double NowAsDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto date = platform::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  return (date ? *date : 0) + platform::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
+}
+
+}  // namespace report

@@ -1,0 +1,33 @@
+// The print step of a run: the report it prints (the template it read, or the
+// report component's own design when the code loads none), with the paper
+// height and margins overridden, laid out over the memory dataset.
+#pragma once
+
+#include <vector>
+
+#include "engine/page.h"
+#include "engine/report_model.h"
+#include "report/run.h"
+
+namespace report {
+
+// The report with the printer overrides applied; writes checkpoints 15 to 19.
+engine::Report JobReport(TFTiskform& form);
+
+// The pages of the bound job printed with `report`. `notes` (may be null)
+// gets what the layout could not print as designed.
+engine::Document LayOutJob(TFTiskform& form, const engine::Report& report,
+                           engine::TextMeasurer& measurer,
+                           std::vector<engine::Note>* notes = nullptr);
+
+// Checkpoint 20, before the report prints.
+void TraceBeforePrint(TraceLog& trace);
+
+// The trace lines that end a printed run: checkpoint 21, the end line and an
+// empty line.
+void TraceEndOfPrint(TraceLog& trace);
+
+// The current local time as a date-time number.
+double NowAsDateTime();
+
+}  // namespace report
