@@ -33,7 +33,7 @@ Report ListReport() {
   r.bands.push_back(MakeBand(BandKind::kHeader, 10000, {Label("HEAD")}));
   r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {Label("TITLE")}));
   r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {DBText("N")}));
-  Component pageSet = SysVar(SystemVarType::kPageSet);
+  Component pageSet = SysVar(SystemVarType::kPageSetDesc);
   pageSet.autoSize = true;
   r.bands.push_back(MakeBand(BandKind::kFooter, 10000, {pageSet}));
   r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {Label("END")}));
@@ -107,7 +107,7 @@ TableSource Departments(const std::vector<std::pair<std::string, double>>& rows)
 Report GroupReport(bool newPage, bool resetPageNo) {
   Report r = SmallPaperReport();
   r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {DBText("Amount")}));
-  Component pageSet = SysVar(SystemVarType::kPageSet);
+  Component pageSet = SysVar(SystemVarType::kPageSetDesc);
   r.bands.push_back(MakeBand(BandKind::kFooter, 5000, {pageSet}));
   Component total = Calc("Amount", CalcType::kSum, "");
   total.displayFormat = "#,0.00";
