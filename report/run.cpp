@@ -194,7 +194,8 @@ void TFTiskform::Run(bool templateRequired) {
 void TFTiskform::LoadTemplate() {
   try {
     template_ = std::make_unique<engine::Template>(engine::LoadTemplateFile(
-        platform::ResolvePath(templatePath_), platform::Win1250ToUtf8(templatePath_)));
+        platform::ResolvePath(templatePath_),
+        platform::Win1250ToUtf8(platform::DisplayPath(templatePath_))));
   } catch (const engine::TemplateError& e) {
     throw platform::EReadError(Utf8ToWin1250(e.what()));
   }

@@ -380,7 +380,7 @@ TEST_F(RunTest, TemplateLoad) {
   EXPECT_EQ(broken.outcome, RunOutcome::kError);
   EXPECT_FALSE(broken.loadedTemplate);
   ASSERT_EQ(broken.ui.errors.size(), 1u);
-  EXPECT_EQ(broken.ui.errors[0], home_ + "/RB\\X113.RTM:2:13: unterminated string");
+  EXPECT_EQ(broken.ui.errors[0], home_ + "/RB/X113.RTM:2:13: unterminated string");
 
   // The data devices read no template; nor do codes that keep the report's own design.
   const auto data = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_, false);
