@@ -22,6 +22,7 @@
 #include "report/print_devices.h"
 #include "report/print_job.h"
 #include "report/run.h"
+#include "report/windows/screen_device.h"
 
 namespace report {
 namespace {
@@ -45,6 +46,13 @@ const char* const kHelp =
     "\n"
     "TISKFORM_DEVICE and TISKFORM_OUTPUT stand in for the options; TISKFORM_HOME\n"
     "is the folder with RB\\, TISKFORM.INI and TISKFORM.LOG (default: the program's).\n";
+
+// Windows need a display: an X server or a Wayland compositor.
+bool DisplayAvailable() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
 
 bool KnownDevice(const std::string& d) {
   return d == "screen" || d == "pdf" || d == "png" || d == "printer" || d == "json" || d == "csv";
@@ -144,14 +152,31 @@ int RunTiskform(int argc, const char* const* argv) {
     return kExitOk;
   }
   ConsoleUserInterface ui;
+  const bool windows = o.device == "screen" && DisplayAvailable();
   if (o.positional.size() < 4) {
-    ui.ShowError(
+    const std::string usage =
         Utf8ToWin1250("Tiskform: ####CHYBA - Příliš málo parametrů, zadejte minimálně:\r\n"
                       "Tiskform KódSestavy FB Cesta Soubor\r\n"
                       "Kde FB je: F..S formulářem   B..Bez formuláře\r\n"
                       "\r\n"
-                      "podpora@paylon.cz          www.paylon.cz"));
+                      "podpora@paylon.cz          www.paylon.cz");
+    if (windows) {
+      ShowUsageDialog(argc > 0 ? argv[0] : nullptr, usage);
+      return kExitOk;
+    }
+    ui.ShowError(usage);
     return kExitOk;
+  }
+  if (o.device == "screen" && !windows) {
+    std::cerr << "Tiskform: the print preview needs a display, and neither DISPLAY nor "
+                 "WAYLAND_DISPLAY is set; print to a file with --device=pdf --output=FILE.pdf\n";
+    return kExitError;
+  }
+  if (windows) {
+    std::vector<std::string> args;
+    for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
+    return RunScreenDevice(argc > 0 ? argv[0] : nullptr, std::move(args),
+                           ProgramFolder(argc > 0 ? argv[0] : nullptr));
   }
   auto sink = std::make_shared<SinkToUi>(ui);
   platform::SetMessageSink(sink);
