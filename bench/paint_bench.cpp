@@ -7,16 +7,13 @@
 //
 // `paint_bench --child=ours|plain|png OUT PAGES` runs one job on its own.
 #include <benchmark/benchmark.h>
-
-#include <QFont>
-#include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFont>
+#include <QPainter>
+#include <QPdfWriter>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,21 +22,53 @@
 
 #include "engine/devices.h"
 #include "engine/font_map.h"
+#include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
 
 namespace {
 
 constexpr int kPages = 2000;
 
-const char* const kLabels[] = {
-    "Příjmení", "Jméno", "Osobní číslo", "Rodné číslo", "Středisko", "Pracovní zařazení",
-    "Tarifní třída", "Odpracované dny", "Odpracované hodiny", "Základní mzda", "Příplatek za noc",
-    "Příplatek za sobotu", "Přesčasy", "Prémie", "Náhrada mzdy", "Hrubá mzda",
-    "Sociální pojištění", "Zdravotní pojištění", "Záloha na daň", "Sleva na poplatníka",
-    "Daňové zvýhodnění", "Čistá mzda", "Srážky celkem", "Stravenky", "K výplatě",
-    "Číslo účtu", "Kód banky", "Variabilní symbol", "Dovolená zůstatek", "Nemocenská",
-    "Úrazové pojištění", "Penzijní připojištění", "Životní pojištění", "Exekuce",
-    "Odbory", "Půjčka", "Zálohy", "Doplatek", "Přeplatek", "Vyúčtování"};
+const char* const kLabels[] = {"Příjmení",
+                               "Jméno",
+                               "Osobní číslo",
+                               "Rodné číslo",
+                               "Středisko",
+                               "Pracovní zařazení",
+                               "Tarifní třída",
+                               "Odpracované dny",
+                               "Odpracované hodiny",
+                               "Základní mzda",
+                               "Příplatek za noc",
+                               "Příplatek za sobotu",
+                               "Přesčasy",
+                               "Prémie",
+                               "Náhrada mzdy",
+                               "Hrubá mzda",
+                               "Sociální pojištění",
+                               "Zdravotní pojištění",
+                               "Záloha na daň",
+                               "Sleva na poplatníka",
+                               "Daňové zvýhodnění",
+                               "Čistá mzda",
+                               "Srážky celkem",
+                               "Stravenky",
+                               "K výplatě",
+                               "Číslo účtu",
+                               "Kód banky",
+                               "Variabilní symbol",
+                               "Dovolená zůstatek",
+                               "Nemocenská",
+                               "Úrazové pojištění",
+                               "Penzijní připojištění",
+                               "Životní pojištění",
+                               "Exekuce",
+                               "Odbory",
+                               "Půjčka",
+                               "Zálohy",
+                               "Doplatek",
+                               "Přeplatek",
+                               "Vyúčtování"};
 static_assert(std::size(kLabels) == 40);
 
 std::string Amount(long hundredths) {
@@ -132,7 +161,8 @@ void PlainPdf(const engine::Document& doc, const std::string& path) {
   const double scale = 1200 / 25400.0;
   painter.scale(scale, scale);
   std::vector<QFont> fonts;
-  for (const engine::FontSpec& spec : doc.fonts) fonts.push_back(engine::MappedFont(spec, spec.pointSize * 25400 / 72));
+  for (const engine::FontSpec& spec : doc.fonts)
+    fonts.push_back(engine::MappedFont(spec, spec.pointSize * 25400 / 72));
   for (size_t p = 0; p < doc.pages.size(); ++p) {
     if (p > 0) writer.newPage();
     for (const engine::PageItem& item : doc.pages[p].items) {
@@ -146,27 +176,29 @@ void PlainPdf(const engine::Document& doc, const std::string& path) {
       } else if (const auto* shape = std::get_if<engine::ShapeItem>(&item)) {
         painter.setPen(QPen(Qt::black, shape->outlineWidth));
         painter.setBrush(shape->filled ? QBrush(QColor(0xE0, 0xE0, 0xE0)) : QBrush());
-        painter.drawRect(QRectF(shape->box.left, shape->box.top, shape->box.width, shape->box.height));
+        painter.drawRect(
+            QRectF(shape->box.left, shape->box.top, shape->box.width, shape->box.height));
       }
     }
   }
 }
 
 int Child(const std::string& mode, const std::string& out, int pages) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int argc = 1;
-  char name[] = "paint_bench";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
+  engine::GuiSession session;
   const engine::Document doc = FormDocument(pages);
-  if (mode == "ours") engine::WritePdf(doc, out);
-  else if (mode == "plain") PlainPdf(doc, out);
-  else if (mode == "png") engine::WritePng(doc, out);
-  else return 2;
+  if (mode == "ours")
+    engine::WritePdf(doc, out);
+  else if (mode == "plain")
+    PlainPdf(doc, out);
+  else if (mode == "png")
+    engine::WritePng(doc, out);
+  else
+    return 2;
   return 0;
 }
 
-const std::string kOut = (std::filesystem::temp_directory_path() / "tiskform-paint-bench.pdf").string();
+const std::string kOut =
+    (std::filesystem::temp_directory_path() / "tiskform-paint-bench.pdf").string();
 
 void RunJob(benchmark::State& state, const char* mode, int pages) {
   long maxRss = 0;
@@ -188,26 +220,34 @@ void RunJob(benchmark::State& state, const char* mode, int pages) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the job failed");
     maxRss = std::max(maxRss, ru.ru_maxrss);
-    cpu += ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    cpu +=
+        ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   }
   // The machines are shared: pages per second of the job's own CPU time
   // shows what a quiet machine would do.
   state.counters["pages/cpu_s"] = pages * static_cast<double>(state.iterations()) / cpu;
-  state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = maxRss / 1024.0;
 }
 
-void BM_PaintPathPdf(benchmark::State& state) { RunJob(state, "ours", kPages); }
-void BM_PlainDrawTextPdf(benchmark::State& state) { RunJob(state, "plain", kPages); }
-void BM_OnePagePdf(benchmark::State& state) { RunJob(state, "ours", 1); }
+void BM_PaintPathPdf(benchmark::State& state) {
+  RunJob(state, "ours", kPages);
+}
+void BM_PlainDrawTextPdf(benchmark::State& state) {
+  RunJob(state, "plain", kPages);
+}
+void BM_OnePagePdf(benchmark::State& state) {
+  RunJob(state, "ours", 1);
+}
 
 // The layout measures every word it places.
 void BM_MeasureWords(benchmark::State& state) {
   engine::QtTextMeasurer measurer;
   engine::FontSpec font;
   font.pointSize = 9;
-  const std::string_view words[] = {"Příjmení", "Žluťoučký", "kůň", "úpěl", "ďábelské", "ódy",
-                                    "12 345,00", "Kč", "Zdravotní", "pojištění"};
+  const std::string_view words[] = {"Příjmení", "Žluťoučký", "kůň", "úpěl",      "ďábelské",
+                                    "ódy",      "12 345,00", "Kč",  "Zdravotní", "pojištění"};
   double sum = 0;
   for (auto _ : state)
     for (std::string_view word : words) sum += measurer.Advance(font, word);
@@ -231,8 +271,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QGuiApplication app(argc, argv);  // for the measurer; the jobs run in their own processes
+  engine::GuiSession session;  // for the measurer; the jobs run in their own processes
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

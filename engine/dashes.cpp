@@ -2,7 +2,6 @@
 
 #include <QLineF>
 #include <QPolygonF>
-
 #include <algorithm>
 #include <array>
 #include <span>
@@ -21,12 +20,17 @@ constexpr double kPatternWidth = 250;
 
 std::span<const double> Pattern(PenStyle style) {
   switch (style) {
-    case PenStyle::kDash: return kDash;
-    case PenStyle::kDot: return kDot;
-    case PenStyle::kDashDot: return kDashDot;
-    case PenStyle::kDashDotDot: return kDashDotDot;
+    case PenStyle::kDash:
+      return kDash;
+    case PenStyle::kDot:
+      return kDot;
+    case PenStyle::kDashDot:
+      return kDashDot;
+    case PenStyle::kDashDotDot:
+      return kDashDotDot;
     case PenStyle::kSolid:
-    case PenStyle::kClear: break;
+    case PenStyle::kClear:
+      break;
   }
   return {};
 }

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QPainterPath>
-
 #include <cstdint>
 
 #include "engine/report_model.h"

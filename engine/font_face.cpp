@@ -1,9 +1,12 @@
 #include "engine/font_face.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QString>
+#include <algorithm>
 
 #include "engine/font_map.h"
+#include "platform/errors.h"
 
 namespace engine {
 namespace {
@@ -21,9 +24,12 @@ char32_t NextChar(std::string_view& s) {
   }
   int len = 0;
   char32_t c = 0;
-  if ((b0 & 0xE0) == 0xC0) len = 2, c = b0 & 0x1F;
-  else if ((b0 & 0xF0) == 0xE0) len = 3, c = b0 & 0x0F;
-  else if ((b0 & 0xF8) == 0xF0) len = 4, c = b0 & 0x07;
+  if ((b0 & 0xE0) == 0xC0)
+    len = 2, c = b0 & 0x1F;
+  else if ((b0 & 0xF0) == 0xE0)
+    len = 3, c = b0 & 0x0F;
+  else if ((b0 & 0xF8) == 0xF0)
+    len = 4, c = b0 & 0x07;
   if (len == 0 || s.size() < static_cast<size_t>(len)) {
     s.remove_prefix(1);
     return kReplacement;
@@ -55,11 +61,15 @@ bool NeedsComposing(std::string_view utf8) {
 }  // namespace
 
 FontFace::FontFace(const FontSpec& spec) : spec_(spec) {
+  if (!QGuiApplication::instance())  // Qt would abort
+    throw platform::Exception("Fonts need the Qt application object (engine::GuiSession)");
   const double pixelSize = (spec.pointSize > 0 ? spec.pointSize : 10) * kMicronsPerPoint;
-  raw_ = QRawFont::fromFont(MappedFont(spec, pixelSize));
-  raw_.setPixelSize(pixelSize);
-  metrics_.ascent = raw_.ascent();
-  metrics_.descent = raw_.descent();
+  const double rawSize = std::min(pixelSize, kMaxRawPixelSize);
+  scale_ = pixelSize / rawSize;
+  raw_ = QRawFont::fromFont(MappedFont(spec, rawSize));
+  raw_.setPixelSize(rawSize);
+  metrics_.ascent = raw_.ascent() * scale_;
+  metrics_.descent = raw_.descent() * scale_;
   // Lines follow each other at the cell height (ascent + descent) as the
   // forms' Windows text drawing stepped them; the face's extra leading is
   // not added.
@@ -85,7 +95,7 @@ const FontFace::Glyph& FontFace::Lookup(char32_t c) {
   glyph.index = indexes[0];
   QPointF advance;
   if (raw_.advancesForGlyphIndexes(&glyph.index, &advance, 1, QRawFont::UseDesignMetrics))
-    glyph.advance = advance.x();
+    glyph.advance = advance.x() * scale_;
   return glyph;
 }
 
@@ -133,7 +143,7 @@ double FontFace::Place(std::string_view utf8, double extraPerSpace, std::vector<
   ForEachChar(utf8, [&](char32_t c, bool innerSpace) {
     const Glyph& glyph = Lookup(c);
     glyphs.push_back(glyph.index);
-    positions.emplace_back(x, 0);
+    positions.emplace_back(x / scale_, 0);
     x += glyph.advance;
     if (innerSpace) x += extraPerSpace;
   });

@@ -6,7 +6,6 @@
 
 #include <QPointF>
 #include <QRawFont>
-
 #include <array>
 #include <memory>
 #include <string_view>
@@ -19,21 +18,26 @@ namespace engine {
 
 // µm per point.
 constexpr double kMicronsPerPoint = 25400.0 / 72.0;
+// Qt and FreeType take no faces much larger (in µm, about 46 pt); larger text is
+// drawn from this size, scaled.
+constexpr double kMaxRawPixelSize = 16384;
 
 class FontFace {
  public:
   explicit FontFace(const FontSpec& spec);
 
   const FontSpec& spec() const { return spec_; }
+  // The face at min(size, kMaxRawPixelSize); painting multiplies by scale().
   const QRawFont& raw() const { return raw_; }
+  double scale() const { return scale_; }
   const FontMetrics& metrics() const { return metrics_; }
 
   // The width of `utf8` in µm.
   double Advance(std::string_view utf8);
 
-  // Glyph indexes and pen positions (from x = 0 on the baseline) of `utf8`,
-  // with `extraPerSpace` µm added after each space that stands between
-  // words. Returns the width.
+  // Glyph indexes and pen positions (from x = 0 on the baseline, in raw()'s
+  // units) of `utf8`, with `extraPerSpace` µm added after each space that
+  // stands between words. Returns the width in µm.
   double Place(std::string_view utf8, double extraPerSpace, std::vector<quint32>& glyphs,
                std::vector<QPointF>& positions);
 
@@ -52,6 +56,7 @@ class FontFace {
 
   FontSpec spec_;
   QRawFont raw_;
+  double scale_ = 1;
   FontMetrics metrics_;
   // Latin-1 and Latin Extended-A (all the Czech letters) in a table; the rest
   // in a map.

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QString>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -63,7 +62,7 @@ constexpr std::array<Alias, 18> kAliases = {{
     {"courier", "Liberation Mono"},
     {"lucida console", "Liberation Mono"},
     {"fixedsys", "Liberation Mono"},
-    {"calibri", "Carlito"},        // metric-compatible, when installed
+    {"calibri", "Carlito"},  // metric-compatible, when installed
     {"cambria", "Caladea"},
 }};
 
@@ -71,7 +70,8 @@ constexpr std::string_view kFixedPitch = "Liberation Mono";
 constexpr std::string_view kLastResort = "DejaVu Sans";
 
 bool Installed(std::string_view family) {
-  return QFontDatabase::hasFamily(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
+  return QFontDatabase::hasFamily(
+      QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/paint_cache.h"
 
 #include <QColor>
-
 #include <cstring>
 
 namespace engine {
@@ -11,7 +10,9 @@ namespace {
 // bytes of text the placed runs are dropped and placed again as needed.
 constexpr size_t kMaxTextBytes = 32u << 20;
 
-QColor ToQColor(Color color) { return QColor(Red(color), Green(color), Blue(color)); }
+QColor ToQColor(Color color) {
+  return QColor(Red(color), Green(color), Blue(color));
+}
 
 }  // namespace
 
@@ -61,7 +62,8 @@ const QImage& PaintCache::Image(const std::shared_ptr<const std::string>& bytes)
   auto [it, added] = images_.try_emplace(bytes.get());
   if (added) {
     it->second.bytes = bytes;
-    it->second.image = QImage::fromData(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())));
+    it->second.image =
+        QImage::fromData(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())));
   }
   return it->second.image;
 }
@@ -72,7 +74,8 @@ const QPen& PaintCache::Pen(Color color, int32_t width, PenStyle style) {
   auto [it, added] = pens_.try_emplace(key);
   if (added) {
     QPen& pen = it->second;
-    pen = QPen(ToQColor(color), width > 0 ? width : 0, style == PenStyle::kClear ? Qt::NoPen : Qt::SolidLine);
+    pen = QPen(ToQColor(color), width > 0 ? width : 0,
+               style == PenStyle::kClear ? Qt::NoPen : Qt::SolidLine);
     pen.setJoinStyle(Qt::MiterJoin);
     // Dashes come cut (DashPath); their ends must not grow by the cap.
     if (style != PenStyle::kSolid) pen.setCapStyle(Qt::FlatCap);

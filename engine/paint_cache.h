@@ -10,7 +10,6 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPen>
-
 #include <cstdint>
 #include <memory>
 #include <string>

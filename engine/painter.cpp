@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-
 #include <vector>
 
 #include "engine/dashes.h"
@@ -11,9 +10,13 @@
 namespace engine {
 namespace {
 
-QRectF ToRectF(const Rect& r) { return QRectF(r.left, r.top, r.width, r.height); }
+QRectF ToRectF(const Rect& r) {
+  return QRectF(r.left, r.top, r.width, r.height);
+}
 
-bool IsEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+bool IsEmpty(const Rect& r) {
+  return r.width <= 0 || r.height <= 0;
+}
 
 // Drawing inside a clip costs a saved state and a clip path on every device;
 // most items lie inside theirs and need neither.
@@ -42,7 +45,15 @@ class PagePainter {
       painter_.setClipRect(ToRectF(text.clip), Qt::IntersectClip);
     }
     painter_.setPen(cache_.Pen(text.color, 0, PenStyle::kSolid));
-    painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    if (face.scale() == 1) {
+      painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    } else {
+      painter_.save();
+      painter_.translate(text.x, text.baseline);
+      painter_.scale(face.scale(), face.scale());
+      painter_.drawGlyphRun(QPointF(0, 0), placed.run);
+      painter_.restore();
+    }
     if (face.spec().underline || face.spec().strikeOut) Decorate(text, face, placed.width);
     if (clip) painter_.restore();
   }
@@ -77,11 +88,15 @@ class PagePainter {
       painter_.setBrush(Qt::NoBrush);
     const QRectF box = ToRectF(shape.box);
     switch (shape.kind) {
-      case ShapeKind::kRectangle: painter_.drawRect(box); break;
+      case ShapeKind::kRectangle:
+        painter_.drawRect(box);
+        break;
       case ShapeKind::kRoundRect:
         painter_.drawRoundedRect(box, shape.cornerRadius, shape.cornerRadius);
         break;
-      case ShapeKind::kEllipse: painter_.drawEllipse(box); break;
+      case ShapeKind::kEllipse:
+        painter_.drawEllipse(box);
+        break;
     }
   }
 
@@ -105,14 +120,18 @@ class PagePainter {
   // painter.
   void Decorate(const TextRun& text, const FontFace& face, double width) {
     const QRawFont& raw = face.raw();
-    const double thickness = raw.lineThickness();
+    const double scale = face.scale();
+    const double thickness = raw.lineThickness() * scale;
     const QBrush& brush = cache_.Brush(text.color);
     if (face.spec().underline)
-      painter_.fillRect(QRectF(text.x, text.baseline + raw.underlinePosition() - thickness / 2, width,
-                               thickness), brush);
+      painter_.fillRect(
+          QRectF(text.x, text.baseline + raw.underlinePosition() * scale - thickness / 2, width,
+                 thickness),
+          brush);
     if (face.spec().strikeOut)
-      painter_.fillRect(QRectF(text.x, text.baseline - raw.xHeight() / 2 - thickness / 2, width,
-                               thickness), brush);
+      painter_.fillRect(QRectF(text.x, text.baseline - raw.xHeight() * scale / 2 - thickness / 2,
+                               width, thickness),
+                        brush);
   }
 
   // The fill with no pen, then the outline's dashes.
@@ -120,9 +139,15 @@ class PagePainter {
     const QRectF box = ToRectF(shape.box);
     QPainterPath outline;
     switch (shape.kind) {
-      case ShapeKind::kRectangle: outline.addRect(box); break;
-      case ShapeKind::kRoundRect: outline.addRoundedRect(box, shape.cornerRadius, shape.cornerRadius); break;
-      case ShapeKind::kEllipse: outline.addEllipse(box); break;
+      case ShapeKind::kRectangle:
+        outline.addRect(box);
+        break;
+      case ShapeKind::kRoundRect:
+        outline.addRoundedRect(box, shape.cornerRadius, shape.cornerRadius);
+        break;
+      case ShapeKind::kEllipse:
+        outline.addEllipse(box);
+        break;
     }
     if (shape.filled) {
       painter_.setPen(Qt::NoPen);

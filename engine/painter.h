@@ -12,6 +12,8 @@ namespace engine {
 
 // Paints page `index` of `doc` so that the paper fills `target`, a rectangle
 // in the painter's current coordinates. The painter's state is restored.
+// Keeps what it placed and decoded in doc.paintCache for the next pages and
+// paints; one document is painted from one thread at a time.
 void PaintPage(const Document& doc, int index, QPainter& painter, const QRectF& target);
 
 }  // namespace engine

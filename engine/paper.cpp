@@ -2,7 +2,6 @@
 
 #include <QMarginsF>
 #include <QPageSize>
-
 #include <mutex>
 
 #if defined(__GLIBC__)

@@ -9,9 +9,15 @@
 #include "engine/paper.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/win1250.h"
 
 namespace engine {
 namespace {
+
+// Error messages are Windows-1250 text; paths and names come in UTF-8.
+std::string Cp1250(std::string_view utf8) {
+  return platform::Utf8ToWin1250(utf8);
+}
 
 // QPdfWriter's own resolution; positions are written with it, so 1200 dpi
 // keeps them to 0.02 mm.
@@ -24,7 +30,8 @@ void WritePdf(const Document& doc, const std::string& path) {
   platform::AtomicFile file(path);
   QFile out;
   if (!out.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-    throw platform::EFCreateError("Cannot create file " + path + ": " + out.errorString().toStdString());
+    throw platform::EFCreateError("Cannot create file " + Cp1250(path) + ": " +
+                                  Cp1250(out.errorString().toStdString()));
   {
     QPdfWriter writer(&out);
     writer.setResolution(kPdfDpi);
@@ -32,7 +39,7 @@ void WritePdf(const Document& doc, const std::string& path) {
     writer.setCreator(QStringLiteral("Tiskform"));
     if (!doc.pages.empty()) writer.setPageLayout(PaperLayout(doc.pages.front()));
     QPainter painter;
-    if (!painter.begin(&writer)) throw platform::EWriteError("Cannot write " + path);
+    if (!painter.begin(&writer)) throw platform::EWriteError("Cannot write " + Cp1250(path));
     for (size_t i = 0; i < doc.pages.size(); ++i) {
       const Page& page = doc.pages[i];
       if (i > 0) {
@@ -46,7 +53,8 @@ void WritePdf(const Document& doc, const std::string& path) {
     painter.end();
   }
   if (!out.flush() || out.error() != QFileDevice::NoError)
-    throw platform::EWriteError("Cannot write " + path + ": " + out.errorString().toStdString());
+    throw platform::EWriteError("Cannot write " + Cp1250(path) + ": " +
+                                Cp1250(out.errorString().toStdString()));
   out.close();
   file.Commit();
 }

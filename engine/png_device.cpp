@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
-
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -14,9 +13,15 @@
 #include "engine/paper.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/win1250.h"
 
 namespace engine {
 namespace {
+
+// Error messages are Windows-1250 text; paths and names come in UTF-8.
+std::string Cp1250(std::string_view utf8) {
+  return platform::Utf8ToWin1250(utf8);
+}
 
 constexpr int kMinDpi = 10, kMaxDpi = 1200;
 
@@ -40,7 +45,7 @@ std::string PagePath(const std::string& path, size_t pageNo) {
 
 std::vector<std::string> WritePng(const Document& doc, const std::string& path, int dpi) {
   if (dpi < kMinDpi || dpi > kMaxDpi)
-    throw platform::ERangeError("Resolution " + std::to_string(dpi) + " dpi for " + path +
+    throw platform::ERangeError("Resolution " + std::to_string(dpi) + " dpi for " + Cp1250(path) +
                                 " is outside " + std::to_string(kMinDpi) + " to " +
                                 std::to_string(kMaxDpi));
   KeepHeapForBatch(doc.pages.size());
@@ -56,7 +61,8 @@ std::vector<std::string> WritePng(const Document& doc, const std::string& path, 
       const std::string name = PagePath(path, i + 1);
       if (image.size() != size) {
         image = QImage(size, QImage::Format_RGB32);
-        if (image.isNull()) throw platform::EWriteError("Cannot write " + name + ": page too large");
+        if (image.isNull())
+          throw platform::EWriteError("Cannot write " + Cp1250(name) + ": page too large");
         const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
@@ -69,8 +75,10 @@ std::vector<std::string> WritePng(const Document& doc, const std::string& path, 
       bytes.clear();
       QBuffer buffer(&bytes);
       buffer.open(QIODevice::WriteOnly);
-      if (!image.save(&buffer, "PNG")) throw platform::EWriteError("Cannot write " + name + ": PNG encoder failed");
-      platform::WriteFileAtomically(name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+      if (!image.save(&buffer, "PNG"))
+        throw platform::EWriteError("Cannot write " + Cp1250(name) + ": PNG encoder failed");
+      platform::WriteFileAtomically(
+          name, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
       written.push_back(name);
     }
   } catch (...) {

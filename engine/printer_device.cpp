@@ -1,28 +1,37 @@
 // The printer device: the pages straight to a CUPS queue, no dialog.
+#include <cups/cups.h>
+
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
-
-#include <cups/cups.h>
-
 #include <algorithm>
 
 #include "engine/devices.h"
 #include "engine/painter.h"
 #include "engine/paper.h"
 #include "platform/errors.h"
+#include "platform/win1250.h"
 
 namespace engine {
+namespace {
+
+// Error messages are Windows-1250 text; paths and names come in UTF-8.
+std::string Cp1250(std::string_view utf8) {
+  return platform::Utf8ToWin1250(utf8);
+}
+
+}  // namespace
 
 void PrintDocument(const Document& doc, const std::string& printerName, int copies) {
   const QPrinterInfo info = printerName.empty()
                                 ? QPrinterInfo::defaultPrinter()
                                 : QPrinterInfo::printerInfo(QString::fromStdString(printerName));
   if (info.isNull())
-    throw platform::EFCreateError(printerName.empty() ? std::string("No default printer is set up")
-                                                      : "Printer " + printerName + " not found");
-  const std::string name = info.printerName().toStdString();
+    throw platform::EFCreateError(printerName.empty()
+                                      ? std::string("No default printer is set up")
+                                      : "Printer " + Cp1250(printerName) + " not found");
+  const std::string name = Cp1250(info.printerName().toStdString());
   if (doc.pages.empty()) return;
   KeepHeapForBatch(doc.pages.size());
 
@@ -56,7 +65,8 @@ void PrintDocument(const Document& doc, const std::string& printerName, int copi
   // CUPS took it (a queue that rejects jobs, a server gone away); that was
   // the last CUPS request of this thread.
   if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-    throw platform::EWriteError("Cannot print to printer " + name + ": " + cupsLastErrorString());
+    throw platform::EWriteError("Cannot print to printer " + name + ": " +
+                                Cp1250(cupsLastErrorString()));
 }
 
 }  // namespace engine

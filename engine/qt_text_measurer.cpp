@@ -2,12 +2,16 @@
 
 namespace engine {
 
-FontMetrics QtTextMeasurer::Metrics(const FontSpec& font) { return faces_.Get(font).metrics(); }
+FontMetrics QtTextMeasurer::Metrics(const FontSpec& font) {
+  return faces_.Get(font).metrics();
+}
 
 double QtTextMeasurer::Advance(const FontSpec& font, std::string_view utf8) {
   return faces_.Get(font).Advance(utf8);
 }
 
-QString QtTextMeasurer::FamilyOf(const FontSpec& font) { return faces_.Get(font).raw().familyName(); }
+QString QtTextMeasurer::FamilyOf(const FontSpec& font) {
+  return faces_.Get(font).raw().familyName();
+}
 
 }  // namespace engine

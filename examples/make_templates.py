@@ -407,7 +407,7 @@ def union_fees():
             'na členských příspěvcích částku', size=10)
     b.box(40, 101, 110, 12, fill=GREY, weight=2)
     b.amount(45, 103, 75, 8, 'Castka', KC2, size=16, bold=True)
-    b.label(122, 104.5, 20, 6, 'Kč', size=14, bold=True)
+    b.label(122, 103.6, 20, 6, 'Kč', size=14, bold=True)
     b.label(0, 117, 15, 5, 'slovy:', size=10)
     b.field(15, 117, 175, 5, 'CastkaSlov', size=10, bold=True)
     b.memo(0, 126, W, 14, [

@@ -49,6 +49,6 @@ for job in "${jobs[@]}"; do
   echo "$code -> $out/$name.$ext"
   if [ "$png" = 1 ] && [ "$device" = pdf ]; then
     mkdir -p examples/out
-    pdftoppm -png -r 80 -f 1 -l 1 -singlefile "$out/$name.pdf" "examples/out/$name"
+    pdftoppm -png -r 90 -f 1 -l 1 -singlefile "$out/$name.pdf" "examples/out/$name"
   fi
 done

@@ -14,6 +14,9 @@ cp -r examples/RB "$out/home/RB"
 "$bin/tools/make_demo_data" "$out" >/dev/null
 export TISKFORM_HOME="$PWD/$out/home"
 pdf="$PWD/$out/vyplatni-pasky.pdf"
+# The listings below are cut short with head; a writer that head leaves
+# behind is no failure of the demo.
+set +o pipefail
 
 echo "== tiskform C1W (payslips) -> $pdf"
 "$bin/report/tiskform" --device=pdf --output="$pdf" C1W F "$out/data" VYPLPAS.DAT SKSOUBOR

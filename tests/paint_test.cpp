@@ -2,14 +2,12 @@
 // text, as PNG pixels and on a CUPS queue, and how the faces are chosen and
 // measured.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,12 +16,15 @@
 
 #include "engine/devices.h"
 #include "engine/font_map.h"
+#include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "test_util.h"
 
 // fontconfig keeps a cache for the life of the process and never frees it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -41,14 +42,15 @@ constexpr int32_t kA4Width = 210000, kA4Height = 297000;
 constexpr engine::Color kRed = 0x0000FF;  // $00BBGGRR
 
 void EnsureApp() {
-  static int argc = 1;
-  static char name[] = "paint_test";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QGuiApplication(argc, argv);
-  }();
-  (void)app;
+  static engine::GuiSession* session = new engine::GuiSession;
+  (void)session;
+}
+
+// Runs first, before any test has made the application object.
+TEST(PaintWithoutApplication, FontsAskForIt) {
+  if (QGuiApplication::instance()) GTEST_SKIP() << "the application object exists already";
+  engine::QtTextMeasurer measurer;
+  EXPECT_THROW(measurer.Advance(FontSpec{}, "Kč"), platform::Exception);
 }
 
 class PaintTest : public ::testing::Test {
@@ -68,7 +70,9 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-std::string PdfText(const std::string& path) { return Shell("pdftotext -enc UTF-8 '" + path + "' -"); }
+std::string PdfText(const std::string& path) {
+  return Shell("pdftotext -enc UTF-8 '" + path + "' -");
+}
 
 TextRun Text(Document& doc, int32_t x, int32_t baseline, std::string text, FontSpec font = {}) {
   TextRun run;
@@ -105,7 +109,8 @@ Document PayslipDoc() {
   frame.box = {15000, 20000, 180000, 30000};
   frame.outlineWidth = 300;
   page.items.push_back(frame);
-  page.items.push_back(LineItem{15000, 60000, 195000, 60000, engine::kBlack, 0, engine::PenStyle::kDash});
+  page.items.push_back(
+      LineItem{15000, 60000, 195000, 60000, engine::kBlack, 0, engine::PenStyle::kDash});
   page.items.push_back(FilledBox({20000, 70000, 50000, 10000}, kRed));
   doc.pages.push_back(page);
   return doc;
@@ -121,8 +126,12 @@ QRgb PixelAt(const QImage& image, int32_t x, int32_t y, int dpi) {
   return image.pixel(static_cast<int>(x * dpi / 25400.0), static_cast<int>(y * dpi / 25400.0));
 }
 
-bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-bool IsWhite(QRgb c) { return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245; }
+bool IsRed(QRgb c) {
+  return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool IsWhite(QRgb c) {
+  return qRed(c) > 245 && qGreen(c) > 245 && qBlue(c) > 245;
+}
 
 TEST_F(PaintTest, PdfCarriesCzechTextTitleAndPaper) {
   const std::string pdf = dir_ / "vyplatni.pdf";
@@ -137,7 +146,8 @@ TEST_F(PaintTest, PdfCarriesCzechTextTitleAndPaper) {
   const std::string fonts = Shell("pdffonts '" + pdf + "'");
   EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("LiberationSans   "), std::string::npos) << fonts;
-  EXPECT_EQ(fonts.find("Identity-H       no"), std::string::npos) << "every font embedded:\n" << fonts;
+  EXPECT_EQ(fonts.find("Identity-H       no"), std::string::npos) << "every font embedded:\n"
+                                                                  << fonts;
 }
 
 TEST_F(PaintTest, PdfFollowsEachPagesPaper) {
@@ -172,9 +182,9 @@ TEST_F(PaintTest, PngPagesAreNumberedAndShowTheBoxWhereItIs) {
   EXPECT_FALSE(fs::exists(dir_ / "form.png"));
 
   const QImage first = Load(written[0]);
-  EXPECT_EQ(first.size(), QSize(827, 1169));  // A4 at 100 dpi
+  EXPECT_EQ(first.size(), QSize(827, 1169));              // A4 at 100 dpi
   EXPECT_TRUE(IsRed(PixelAt(first, 45000, 75000, dpi)));  // the box's middle
-  EXPECT_TRUE(IsRed(PixelAt(first, 20500, 70500, dpi)));   // just inside its corners
+  EXPECT_TRUE(IsRed(PixelAt(first, 20500, 70500, dpi)));  // just inside its corners
   EXPECT_TRUE(IsRed(PixelAt(first, 69500, 79500, dpi)));
   EXPECT_TRUE(IsWhite(PixelAt(first, 19000, 75000, dpi)));  // just outside
   EXPECT_TRUE(IsWhite(PixelAt(first, 71000, 75000, dpi)));
@@ -191,7 +201,9 @@ TEST_F(PaintTest, PngNames) {
   const struct {
     const char* given;
     const char* first;
-  } cases[] = {{"out.png", "out-1.png"}, {"OUT.PNG", "OUT-1.png"}, {"out", "out-1.png"},
+  } cases[] = {{"out.png", "out-1.png"},
+               {"OUT.PNG", "OUT-1.png"},
+               {"out", "out-1.png"},
                {"out.pdf", "out.pdf-1.png"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
@@ -235,7 +247,8 @@ TEST_F(PaintTest, FailedPdfWriteLeavesNoFileAndKeepsTheOldOne) {
     engine::WritePdf(doc, dir_ / "missing/folder/out.pdf");
     ADD_FAILURE() << "no error";
   } catch (const platform::EFCreateError& e) {
-    EXPECT_NE(std::string(e.what()).find(dir_ / "missing/folder/out.pdf"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(dir_ / "missing/folder/out.pdf"), std::string::npos)
+        << e.what();
   }
   EXPECT_TRUE(Listing(dir_.path()).empty());
 
@@ -271,15 +284,24 @@ TEST_F(PaintTest, FontMapping) {
     const char* templateName;
     const char* family;
   } cases[] = {
-      {"Arial", "Liberation Sans"},          {"ARIAL", "Liberation Sans"},
-      {"Arial CE", "Liberation Sans"},       {"Arial Cyr", "Liberation Sans"},
-      {"Arial Narrow", "Liberation Sans"},   {"Helvetica", "Liberation Sans"},
-      {"MS Sans Serif", "Liberation Sans"},  {"Tahoma", "Liberation Sans"},
-      {"Verdana", "Liberation Sans"},        {"Times New Roman", "Liberation Serif"},
-      {"TIMES NEW ROMAN", "Liberation Serif"}, {"Courier New", "Liberation Mono"},
-      {"Courier", "Liberation Mono"},        {"Draft 17cpi", "Liberation Mono"},
-      {"Sans Serif 15cpi", "Liberation Mono"}, {"DejaVu Serif", "DejaVu Serif"},
-      {"Nazanin", "DejaVu Sans"},            {"", "DejaVu Sans"},
+      {"Arial", "Liberation Sans"},
+      {"ARIAL", "Liberation Sans"},
+      {"Arial CE", "Liberation Sans"},
+      {"Arial Cyr", "Liberation Sans"},
+      {"Arial Narrow", "Liberation Sans"},
+      {"Helvetica", "Liberation Sans"},
+      {"MS Sans Serif", "Liberation Sans"},
+      {"Tahoma", "Liberation Sans"},
+      {"Verdana", "Liberation Sans"},
+      {"Times New Roman", "Liberation Serif"},
+      {"TIMES NEW ROMAN", "Liberation Serif"},
+      {"Courier New", "Liberation Mono"},
+      {"Courier", "Liberation Mono"},
+      {"Draft 17cpi", "Liberation Mono"},
+      {"Sans Serif 15cpi", "Liberation Mono"},
+      {"DejaVu Serif", "DejaVu Serif"},
+      {"Nazanin", "DejaVu Sans"},
+      {"", "DejaVu Sans"},
   };
   EnsureApp();
   engine::QtTextMeasurer measurer;
@@ -307,20 +329,29 @@ TEST_F(PaintTest, MeasuresLikeArial) {
   FontSpec large = arial;
   large.pointSize = 20;
   EXPECT_NEAR(measurer.Advance(large, "Kč"), 2 * measurer.Advance(arial, "Kč"), 0.5);
+  for (const double points : {1.0, 300.0, 1000.0}) {  // FreeType refuses sizes past 65535 px
+    SCOPED_TRACE(points);
+    FontSpec sized = arial;
+    sized.pointSize = points;
+    EXPECT_NEAR(measurer.Advance(sized, "W"), 1933 * em / 2048 * points / 10, 0.5 * points / 10);
+    EXPECT_NEAR(measurer.Metrics(sized).ascent, 1854 * em / 2048 * points / 10, points / 10);
+  }
   FontSpec bold = arial;
   bold.bold = true;
   EXPECT_GT(measurer.Advance(bold, "mzda"), measurer.Advance(arial, "mzda"));
   const engine::FontMetrics metrics = measurer.Metrics(arial);
   EXPECT_NEAR(metrics.ascent, 1854 * em / 2048, 1);
   EXPECT_NEAR(metrics.descent, 434 * em / 2048, 1);
-  EXPECT_DOUBLE_EQ(metrics.lineSpacing, metrics.ascent + metrics.descent);  // as Windows stepped lines
+  EXPECT_DOUBLE_EQ(metrics.lineSpacing,
+                   metrics.ascent + metrics.descent);  // as Windows stepped lines
   EXPECT_EQ(measurer.Advance(arial, ""), 0);
   EXPECT_GT(measurer.Advance(arial, "\xFF\xC3"), 0);  // malformed bytes print as replacement marks
 }
 
 // The right edge of the ink in the row band [top, bottom) µm, in µm.
 double InkRight(const QImage& image, int32_t top, int32_t bottom, int dpi) {
-  const int y0 = static_cast<int>(top * dpi / 25400.0), y1 = static_cast<int>(bottom * dpi / 25400.0);
+  const int y0 = static_cast<int>(top * dpi / 25400.0),
+            y1 = static_cast<int>(bottom * dpi / 25400.0);
   int right = -1;
   for (int y = y0; y < y1; ++y)
     for (int x = image.width() - 1; x > right; --x)
@@ -335,7 +366,7 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   Document doc;
   Page page;
   page.width = kA4Width;
-  page.height = 100000;
+  page.height = 160000;
   // 'H' has small side bearings, so its ink ends close to the advance.
   const std::string line = "HHH HHH HHH";
   page.items.push_back(Text(doc, 10000, 20000, line, font));
@@ -345,6 +376,9 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   TextRun clipped = Text(doc, 10000, 60000, line, font);
   clipped.clip = {5000, 50000, 30000, 20000};
   page.items.push_back(clipped);
+  FontSpec huge = font;  // beyond the largest size faces are loaded at
+  huge.pointSize = 120;
+  page.items.push_back(Text(doc, 10000, 140000, "HH", huge));
   doc.pages.push_back(page);
   const int dpi = 300;
   const QImage image = Load(engine::WritePng(doc, dir_ / "text.png", dpi).front());
@@ -354,6 +388,8 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   EXPECT_NEAR(InkRight(image, 10000, 21000, dpi), 10000 + width, 400 + px);
   EXPECT_NEAR(InkRight(image, 30000, 41000, dpi), 10000 + 150000, 400 + px);
   EXPECT_NEAR(InkRight(image, 50000, 61000, dpi), 35000, px);
+  EXPECT_NEAR(InkRight(image, 100000, 141000, dpi), 10000 + measurer.Advance(huge, "HH"),
+              3500 + px);
 }
 
 // Dark pixels (gray < 128) in pixel row `y` from x0 to x1, and the runs they form.
@@ -377,8 +413,8 @@ TEST_F(PaintTest, DashesAreCutInMillimetres) {
     engine::PenStyle style;
     int runs;  // over 100 mm
   } cases[] = {{engine::PenStyle::kSolid, 1},
-               {engine::PenStyle::kDash, 100},    // 0.76 on, 0.25 off
-               {engine::PenStyle::kDot, 385},     // 0.13, 0.13
+               {engine::PenStyle::kDash, 100},     // 0.76 on, 0.25 off
+               {engine::PenStyle::kDot, 385},      // 0.13, 0.13
                {engine::PenStyle::kDashDot, 198},  // 0.38, 0.25, 0.13, 0.25
                {engine::PenStyle::kDashDotDot, 291}};
   for (const int32_t width : {0, 200}) {
@@ -429,8 +465,8 @@ TEST_F(PaintTest, UnderlineAndStrikeOutSpanTheText) {
     }
     return false;
   };
-  EXPECT_FALSE(bar(15000, 0.02 * em, 0.2 * em));  // nothing under plain text
-  EXPECT_TRUE(bar(30000, 0.02 * em, 0.2 * em));   // the underline
+  EXPECT_FALSE(bar(15000, 0.02 * em, 0.2 * em));    // nothing under plain text
+  EXPECT_TRUE(bar(30000, 0.02 * em, 0.2 * em));     // the underline
   EXPECT_FALSE(bar(15000, -0.45 * em, -0.1 * em));  // the m's stems stand apart
   EXPECT_TRUE(bar(45000, -0.45 * em, -0.1 * em));   // the strike-out joins them
 }
@@ -476,6 +512,37 @@ TEST_F(PaintTest, ImagesOfEveryFormatTheTemplatesHold) {
   }
 }
 
+TEST_F(PaintTest, AnImageOnEveryPageIsStoredOnce) {
+  QImage noise(200, 200, QImage::Format_RGB32);  // incompressible: tens of KB in the PDF
+  uint32_t seed = 1;
+  for (int y = 0; y < noise.height(); ++y)
+    for (int x = 0; x < noise.width(); ++x)
+      noise.setPixel(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  noise.save(&buffer, "PNG");
+  const auto pdfSize = [&](int pages) {
+    Document doc;
+    doc.images.push_back(std::make_shared<const std::string>(bytes.toStdString()));
+    for (int i = 0; i < pages; ++i) {
+      Page page;
+      page.width = kA4Width;
+      page.height = kA4Height;
+      ImageItem item;
+      item.box = {10000, 10000, 50000, 50000};
+      page.items.push_back(item);
+      doc.pages.push_back(page);
+    }
+    const std::string pdf = dir_ / ("image" + std::to_string(pages) + ".pdf");
+    engine::WritePdf(doc, pdf);
+    return fs::file_size(pdf);
+  };
+  const auto one = pdfSize(1);
+  EXPECT_GT(one, 30000u);
+  EXPECT_LT(pdfSize(20), one + 20 * 2000);
+}
+
 TEST_F(PaintTest, UnknownPrinterIsNamed) {
   try {
     engine::PrintDocument(PayslipDoc(), "NoSuchPrinter");
@@ -509,7 +576,8 @@ std::string TestQueue() {
 }
 
 bool QueueExists(const std::string& name) {
-  return Shell("lpstat -p '" + name + "' 2>/dev/null").find("printer " + name + " ") != std::string::npos;
+  return Shell("lpstat -p '" + name + "' 2>/dev/null").find("printer " + name + " ") !=
+         std::string::npos;
 }
 
 TEST_F(PaintTest, CupsRefusalIsAnError) {
@@ -519,8 +587,8 @@ TEST_F(PaintTest, CupsRefusalIsAnError) {
     engine::PrintDocument(PayslipDoc(), printer);
     ADD_FAILURE() << "no error";
   } catch (const platform::EWriteError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot print to printer " + printer + ": Destination \"" + printer + "\" is not accepting jobs.");
+    EXPECT_EQ(std::string(e.what()), "Cannot print to printer " + printer + ": Destination \"" +
+                                         printer + "\" is not accepting jobs.");
   }
 }
 
@@ -559,7 +627,8 @@ TEST_F(PaintTest, PrintsThroughCups) {
   EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
 
   const int dpi = 100;
-  Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + (dir_ / "printed") + "'");
+  Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" +
+        (dir_ / "printed") + "'");
   const QImage printed = Load(dir_ / "printed.png");
   const QImage expected = Load(engine::WritePng(doc, dir_ / "expected.png", dpi).front());
   ASSERT_LE(std::abs(printed.width() - expected.width()), 1);  // rounded up or down

@@ -1,0 +1,27 @@
+// The Qt application object that fonts, the PDF writer and the printer need.
+// A program that paints makes one GuiSession in main (or wherever its run
+// starts) and keeps it until it has finished painting.
+#pragma once
+
+#include <memory>
+
+class QGuiApplication;
+
+namespace engine {
+
+class GuiSession {
+ public:
+  // Makes the QGuiApplication unless one exists. Without a display (no
+  // DISPLAY or WAYLAND_DISPLAY) and with no QT_QPA_PLATFORM given, it runs on
+  // the offscreen platform: printing needs no window system, and starts
+  // faster without one.
+  GuiSession();
+  ~GuiSession();
+  GuiSession(const GuiSession&) = delete;
+  GuiSession& operator=(const GuiSession&) = delete;
+
+ private:
+  std::unique_ptr<QGuiApplication> app_;
+};
+
+}  // namespace engine
