@@ -17,13 +17,13 @@ QRectF ToRectF(const engine::Rect& r) {
 
 }  // namespace
 
-double QtTextWidth(const engine::FontSpec& spec, const QString& text) {
+double QtTextWidth(const engine::FontSpec& wanted, const QString& text) {
   // Measured at 100 pixels per em and scaled: metrics at tiny sizes are rounded.
-  QFont font(FromUtf8(spec.name));
+  QFont font(FromUtf8(wanted.name));
   font.setPixelSize(100);
-  font.setBold(spec.bold);
-  font.setItalic(spec.italic);
-  return QFontMetricsF(font).horizontalAdvance(text) / 100.0 * spec.pointSize * kMicronsPerPoint;
+  font.setBold(wanted.bold);
+  font.setItalic(wanted.italic);
+  return QFontMetricsF(font).horizontalAdvance(text) / 100.0 * wanted.pointSize * kMicronsPerPoint;
 }
 
 std::vector<TextHit> FindText(const engine::Document& doc, const QString& needle,
