@@ -94,6 +94,7 @@ class Layouter {
   std::vector<std::vector<FieldValue>> records_;
   std::optional<BandRenderer> renderer_;
 
+  int32_t columnWidth_ = 0;  // a report in columns: the printable width shared out
   std::vector<FlowItem> flow_;
   std::vector<PreparedBand> prepared_;
   std::vector<int32_t> flowDx_;
@@ -203,10 +204,13 @@ void Layouter::EmitBand(const Band& band, int record, int rangeBegin, int rangeE
     part.dynamic = band.dynamicHeight && last;
     part.bottomOffset = last ? band.bottomOffset : 0;
     part.yShift = segmentTop;
-    part.parentWidth = w.width;
+    part.parentWidth = proto.columnar ? columnWidth_ : w.width;
     part.background = band.background;
     FlowItem item = first ? proto : FlowItem();
-    if (!first) item.reprints = proto.reprints;
+    if (!first) {
+      item.reprints = proto.reprints;
+      item.columnar = proto.columnar;
+    }
     Push(std::move(item), renderer_->Prepare(part, Data(record, &w.calcs)), w.dx, record,
          groupHeader && first);
     first = false;
@@ -238,7 +242,9 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
     w.calcs.resetGroup.push_back(group);
     w.calcs.acc.emplace(c, Accumulator());
   }
-  if (r.columns > 1) notes_.Add(0, r.name + ": " + std::to_string(r.columns) + " columns printed as one");
+  if (r.columns > 1 && depth > 0)
+    notes_.Add(0, r.name + ": " + std::to_string(r.columns) + " columns of a subreport printed as one");
+  const bool columnar = depth == 0 && r.columns > 1;
   if (depth > 0)
     for (const Band& b : r.bands)
       if ((b.kind == BandKind::kHeader || b.kind == BandKind::kFooter) && !b.components.empty())
@@ -280,6 +286,7 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
       const Group& grp = r.groups[g];
       if (const Band* footer = bandAt(grp.footerBand)) {
         FlowItem item;
+        item.columnar = columnar;
         item.reprints = reprints(g + 1);
         EmitBand(*footer, lastRec, groupBegin[g], lastRec + 1, w, item);
       }
@@ -319,6 +326,7 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
           ++groupEnd;
         }
         FlowItem item;
+        item.columnar = columnar;
         item.reprints = reprints(g);
         const size_t at = flow_.size();
         EmitBand(*header, rec, rec, groupEnd, w, item, true);
@@ -335,6 +343,7 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
     }
     if (const Band* detail = FirstBand(r, BandKind::kDetail)) {
       FlowItem item;
+      item.columnar = columnar;
       item.reprints = reprints(groups);
       EmitBand(*detail, rec, begin, end, w, item);
     }
@@ -393,6 +402,11 @@ Document Layouter::Run() {
     if (b) CollectCalcs(b->components, pageCalcs_);
 
   const int32_t width = ps.paperWidth - ps.marginLeft - ps.marginRight;
+  std::vector<int32_t> columnX{0};
+  if (r.columns > 1) {
+    columnWidth_ = width / r.columns;
+    for (int k = 1; k < r.columns && k < 100; ++k) columnX.push_back(k * columnWidth_);
+  }
   WalkReport(r, 0, static_cast<int>(records_.size()), 0, width, 0, {});
 
   // Page bands are as high as designed, or as they grow with the first record.
@@ -411,6 +425,7 @@ Document Layouter::Run() {
   frame.columnFooter = heights[3];
   frame.headerOnFirstPage = !pageBands[0] || pageBands[0]->printOnFirstPage;
   frame.footerOnFirstPage = !pageBands[1] || pageBands[1]->printOnFirstPage;
+  if (columnX.size() > 1) frame.columns = columnX;
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
   // Bands placed once give their items to the page; reprinted headers copy them.
@@ -426,12 +441,14 @@ Document Layouter::Run() {
     page.pageNo = plan.pageNo;
     PageContext ctx{plan.pageNo, plan.pageCount, options_.printDateTime, ps.documentName};
     // Page bands show the first record on the page at the top, the last at the bottom.
-    int firstFlow = -1, lastFlow = -1;
-    for (const Placement& p : plan.placements)
-      if (p.slot == Slot::kFlow || p.slot == Slot::kReprint) {
-        if (firstFlow < 0) firstFlow = p.item;
-        lastFlow = p.item;
-      }
+    int firstFlow = -1, lastFlow = -1, firstReprint = -1;
+    for (const Placement& p : plan.placements) {
+      if (p.slot == Slot::kReprint && firstReprint < 0) firstReprint = p.item;
+      if (p.slot != Slot::kFlow) continue;
+      if (firstFlow < 0) firstFlow = p.item;
+      lastFlow = p.item;
+    }
+    if (firstFlow < 0) firstFlow = lastFlow = firstReprint;
     auto recordOf = [&](int flowIndex) {
       return flowIndex >= 0 ? flowRecord_[static_cast<size_t>(flowIndex)] : firstRecord;
     };
@@ -449,7 +466,9 @@ Document Layouter::Run() {
         case Slot::kFlow:
         case Slot::kReprint:
           renderer_->Place(prepared_[static_cast<size_t>(p.item)], !reprinted[static_cast<size_t>(p.item)],
-                           ps.marginLeft + flowDx_[static_cast<size_t>(p.item)], p.y, ctx, suppress,
+                           ps.marginLeft + columnX[static_cast<size_t>(p.column)] +
+                               flowDx_[static_cast<size_t>(p.item)],
+                           p.y, ctx, suppress,
                            page.items);
           continue;
         case Slot::kPageHeader:
@@ -475,7 +494,8 @@ Document Layouter::Run() {
       if (flowIndex == firstFlow && (p.slot == Slot::kPageHeader || p.slot == Slot::kColumnHeader))
         snapshot = firstFlow - 1;
       PreparedBand band = PreparePageBand(*pageBand, recordOf(flowIndex), snapshot);
-      renderer_->Place(band, true, ps.marginLeft, p.y, ctx, suppress, page.items);
+      renderer_->Place(band, true, ps.marginLeft + columnX[static_cast<size_t>(p.column)], p.y, ctx,
+                       suppress, page.items);
     }
     doc_.pages.push_back(std::move(page));
   }

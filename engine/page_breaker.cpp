@@ -1,5 +1,7 @@
 #include "engine/page_breaker.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>& flow) {
@@ -8,12 +10,25 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
   bool bodyStarted = false, placedAny = false, columnFooterDone = false;
   int32_t limit = 0, header = 0, footer = 0;
   const int32_t emptySpace = f.bottom - f.footer - f.columnFooter - (f.top + f.header + f.columnHeader);
+  const int columns = f.columns.size() > 1 ? static_cast<int>(f.columns.size()) : 1;
+  // Columns: the one being filled, where they start and how far the longest reaches.
+  int column = 0;
+  bool inColumns = false, columnHasItems = false;
+  int32_t columnTop = 0, columnsBottom = 0;
+  auto leaveColumns = [&] {
+    if (!inColumns) return;
+    inColumns = false;
+    y = columnsBottom;
+    column = 0;
+  };
 
   auto placeColumnFooter = [&] {
     if (columnFooterDone) return;
     columnFooterDone = true;
+    leaveColumns();
     if (f.columnFooter > 0) {
-      pages.back().placements.push_back({Slot::kColumnFooter, -1, y});
+      for (int k = 0; k < columns; ++k)
+        pages.back().placements.push_back({Slot::kColumnFooter, -1, y, k});
       y += f.columnFooter;
     }
   };
@@ -30,10 +45,13 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
     footer = first && !f.footerOnFirstPage ? 0 : f.footer;
     limit = f.bottom - footer - f.columnFooter;
     y = f.top;
-    bodyStarted = placedAny = columnFooterDone = false;
+    bodyStarted = placedAny = columnFooterDone = inColumns = false;
+    column = 0;
     if (header > 0) pages.back().placements.push_back({Slot::kPageHeader, -1, y});
     y += header;
-    if (f.columnHeader > 0) pages.back().placements.push_back({Slot::kColumnHeader, -1, y});
+    if (f.columnHeader > 0)
+      for (int k = 0; k < columns; ++k)
+        pages.back().placements.push_back({Slot::kColumnHeader, -1, y, k});
     y += f.columnHeader;
     for (int r : reprints) {
       pages.back().placements.push_back({Slot::kReprint, r, y});
@@ -44,14 +62,23 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
   openPage(false, {});
   for (size_t i = 0; i < flow.size(); ++i) {
     const FlowItem& it = flow[i];
+    const bool columnar = it.columnar && columns > 1;
+    if (!columnar) leaveColumns();
     const int32_t left = limit - y;
     // Only a page that already holds something is closed: that way an item
     // too tall for any page still gets one.
-    const bool brk =
-        (bodyStarted && (it.newPageBefore || it.resetPageNo)) ||
-        (placedAny && ((it.newPageThreshold > 0 && left < it.newPageThreshold) ||
-                       (it.keepTogether > left && it.keepTogether <= emptySpace) ||
-                       it.height + it.keepWithNext > left));
+    bool brk = (bodyStarted && (it.newPageBefore || it.resetPageNo)) ||
+               (placedAny && ((it.newPageThreshold > 0 && left < it.newPageThreshold) ||
+                              (it.keepTogether > left && it.keepTogether <= emptySpace)));
+    if (!brk && placedAny && it.height + it.keepWithNext > left) {
+      if (columnar && inColumns && columnHasItems && column + 1 < columns) {
+        ++column;
+        y = columnTop;
+        columnHasItems = false;
+      } else {
+        brk = true;
+      }
+    }
     if (brk) {
       closePage();
       openPage(it.resetPageNo, it.reprints);
@@ -59,8 +86,18 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
       pages.back().pageNo = 1;
     }
     if (it.afterColumnFooter) placeColumnFooter();
-    pages.back().placements.push_back({Slot::kFlow, static_cast<int>(i), y});
+    if (columnar && !inColumns) {
+      inColumns = true;
+      columnHasItems = false;
+      column = 0;
+      columnTop = columnsBottom = y;
+    }
+    pages.back().placements.push_back({Slot::kFlow, static_cast<int>(i), y, columnar ? column : 0});
     y += it.height;
+    if (columnar) {
+      columnHasItems = true;
+      columnsBottom = std::max(columnsBottom, y);
+    }
     placedAny = true;
     if (it.body) bodyStarted = true;
   }

@@ -18,6 +18,9 @@ struct PageFrame {
   // The first page may go without the page header or footer, and then the
   // body has their room.
   bool headerOnFirstPage = true, footerOnFirstPage = true;
+  // Column offsets from the left margin when the details print in columns:
+  // columnar items fill a column, then the next, then the next page.
+  std::vector<int32_t> columns;
 };
 
 struct FlowItem {
@@ -29,6 +32,7 @@ struct FlowItem {
   int32_t keepTogether = 0;  // height of the block it opens, kept on one page when it fits one
   int32_t keepWithNext = 0;  // height that must fit below it (a group header's first detail)
   bool afterColumnFooter = false;  // the summary: printed below the column footer
+  bool columnar = false;           // details and group bands of a report in columns
   std::vector<int> reprints;  // items (group headers) printed again when it opens a page
 };
 
@@ -38,6 +42,7 @@ struct Placement {
   Slot slot = Slot::kFlow;
   int item = -1;  // kFlow and kReprint: index into the flow
   int32_t y = 0;  // top of the band on the page
+  int column = 0;  // index into PageFrame::columns
 };
 
 struct PagePlan {

@@ -100,8 +100,8 @@ enum class SystemVarType {
   kDateTime,
   kPageNo,
   kPageCount,
-  kPageSet,      // "Page n of m"
-  kPageSetDesc,  // "Page n of m" as a description
+  kPageSet,      // "n of m"
+  kPageSetDesc,  // "Page n of m"
   kDocumentName,
 };
 

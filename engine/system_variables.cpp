@@ -13,10 +13,12 @@ std::string SystemVariableText(SystemVarType type, std::string_view format,
   const std::string n = std::to_string(page.pageNo), m = std::to_string(page.pageCount);
   switch (type) {
     case SystemVarType::kPageNo:
-      return n;
+      return format.empty() ? n : FormatNumber(page.pageNo, format, NumberSeparators::FromRegional());
     case SystemVarType::kPageCount:
-      return m;
+      return format.empty() ? m : FormatNumber(page.pageCount, format, NumberSeparators::FromRegional());
+    // The plain set is the short one: templates give it room for "1 of 3" only.
     case SystemVarType::kPageSet:
+      return n + " z " + m;
     case SystemVarType::kPageSetDesc:
       return "Strana " + n + " z " + m;
     case SystemVarType::kDocumentName:

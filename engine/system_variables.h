@@ -1,5 +1,6 @@
-// The texts of system variables: page number, page count, "Strana n z m",
-// date, time, print date-time and document name.
+// The texts of system variables: page number, page count, the page set
+// "n z m" and its description "Strana n z m", date, time, print date-time
+// and document name.
 #pragma once
 
 #include <string>
@@ -16,7 +17,8 @@ struct PageContext {
   std::string documentName;
 };
 
-// The text of a system variable; DisplayFormat applies to the dates and times.
+// The text of a system variable; DisplayFormat applies to dates, times and
+// the page number and count.
 std::string SystemVariableText(SystemVarType type, std::string_view displayFormat,
                                const PageContext& page);
 

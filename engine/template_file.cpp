@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +43,13 @@ Template LoadTemplateText(std::string_view text, std::string_view fileName) {
 
 Template LoadTemplateFile(const std::string& path, std::string_view displayName) {
   const std::string name = displayName.empty() ? path : std::string(displayName);
+  // A folder or a pipe is no template, and opening a pipe would wait forever.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::is_directory(status))
+    throw TemplateError(name, 0, 0, "is a folder, not a template file");
+  if (!ec && !std::filesystem::is_regular_file(status))
+    throw TemplateError(name, 0, 0, "is not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw TemplateError(name, 0, 0, std::string("cannot open: ") + std::strerror(errno));
   in.seekg(0, std::ios::end);

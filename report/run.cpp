@@ -1,5 +1,7 @@
 #include "report/run.h"
 
+#include <sys/stat.h>
+
 #include "engine/report_model.h"
 #include "forms/layouts.h"
 #include "platform/paths.h"
@@ -192,9 +194,15 @@ void TFTiskform::Run(bool templateRequired) {
 }
 
 void TFTiskform::LoadTemplate() {
+  const std::string path = platform::ResolvePath(templatePath_);
+  const std::string shown = platform::DisplayPath(templatePath_);
+  // Reading a FIFO would wait for a writer that never comes.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    throw platform::EFOpenError("Cannot open file " + shown + ": not a regular file");
   try {
-    template_ = std::make_unique<engine::Template>(engine::LoadTemplateFile(
-        platform::ResolvePath(templatePath_), platform::Win1250ToUtf8(templatePath_)));
+    template_ = std::make_unique<engine::Template>(
+        engine::LoadTemplateFile(path, platform::Win1250ToUtf8(shown)));
   } catch (const engine::TemplateError& e) {
     throw platform::EReadError(Utf8ToWin1250(e.what()));
   }

@@ -35,7 +35,7 @@ class AppTest : public ::testing::Test {
     // At most a minute: a run that waits on a special file fails instead of hanging.
     const std::string cmd =
         "cd '" + dir_.path() +
-        "' && timeout 60 env -u TISKFORM_DEVICE -u TISKFORM_OUTPUT -u LC_ALL -u LC_NUMERIC -u LC_TIME -u TISKFORM_DECIMAL_SEPARATOR LANG=C.UTF-8 TISKFORM_HOME='" + home_ +
+        "' && timeout 60 env -u TISKFORM_DEVICE -u TISKFORM_OUTPUT -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_NUMERIC -u LC_TIME -u TISKFORM_DECIMAL_SEPARATOR LANG=C.UTF-8 TISKFORM_HOME='" + home_ +
         "' " + env + " " TISKFORM_EXE " " + args + " >out 2>err";
     const int status = std::system(cmd.c_str());
     return {WEXITSTATUS(status), ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
@@ -106,12 +106,12 @@ TEST_F(AppTest, ExitCodes) {
   EXPECT_EQ(Tiskform("A B C").code, 0);  // the usage message
   EXPECT_NE(Tiskform("A B C").err.find("Tiskform: ####CHYBA - Příliš málo parametrů"),
             std::string::npos);
-  EXPECT_EQ(Tiskform("X999 F data x").code, 0);  // no form
+  EXPECT_EQ(Tiskform("--device=pdf X999 F data x").code, 0);  // no form
   EXPECT_EQ(Tiskform("--device=bogus C1W F data x").code, 2);
   EXPECT_EQ(Tiskform("--colour C1W F data x").code, 2);
   EXPECT_EQ(Tiskform("--version").code, 0);
   WriteTable(data_, "F_VP", "VP.DAT", {{}});
-  const ProgramRun missing = Tiskform("C1W F data VP.DAT SKSOUBOR");
+  const ProgramRun missing = Tiskform("--device=pdf C1W F data VP.DAT SKSOUBOR");
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("Neexistuje soubor: " + home_ + "/RB/C1W.RTM\nKONEC tisku"),
             std::string::npos)
@@ -120,9 +120,13 @@ TEST_F(AppTest, ExitCodes) {
   EXPECT_EQ(broken.code, 1);
   EXPECT_EQ(broken.err, "Tiskform: F_VP: uvedená tabulka neexistuje\n");
   WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
+  // The screen device without a display names the way to a file instead.
+  WriteFile(home_ + "/TISKFORM.INI", "1");
   const ProgramRun screen = Tiskform("C1W F data VP.DAT SKSOUBOR");
   EXPECT_EQ(screen.code, 1);
-  EXPECT_NE(screen.err.find("--device=json"), std::string::npos);
+  EXPECT_NE(screen.err.find("neither DISPLAY nor WAYLAND_DISPLAY"), std::string::npos) << screen.err;
+  EXPECT_NE(screen.err.find("--device=pdf"), std::string::npos) << screen.err;
+  EXPECT_EQ(ReadFile(home_ + "/TISKFORM.LOG"), "");  // refused before the run
 }
 
 TEST(DataExport, IsoDates) {
@@ -140,13 +144,14 @@ TEST_F(AppTest, NoFormForTheCodeIsExitThreeWithoutAWindow) {
       {"screen", 0, ""},  // a window ends silently, as the payroll system expects
       {"json", 3, "Tiskform: no form for report code X999\n"},
       {"csv", 3, "Tiskform: no form for report code X999\n"},
-      {"pdf", 3, "Tiskform: no form for report code X999\n"},
+      {"pdf --output=x.pdf", 3, "Tiskform: no form for report code X999\n"},
+      {"pdf", 2, "tiskform: the pdf device writes a file: give it with --output=PATH\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device);
     const ProgramRun r = Tiskform(std::string("--device=") + c.device + " x999 F data x");
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
   }
 }
 

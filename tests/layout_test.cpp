@@ -33,7 +33,7 @@ Report ListReport() {
   r.bands.push_back(MakeBand(BandKind::kHeader, 10000, {Label("HEAD")}));
   r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {Label("TITLE")}));
   r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {DBText("N")}));
-  Component pageSet = SysVar(SystemVarType::kPageSet);
+  Component pageSet = SysVar(SystemVarType::kPageSetDesc);
   pageSet.autoSize = true;
   r.bands.push_back(MakeBand(BandKind::kFooter, 10000, {pageSet}));
   r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {Label("END")}));
@@ -107,7 +107,7 @@ TableSource Departments(const std::vector<std::pair<std::string, double>>& rows)
 Report GroupReport(bool newPage, bool resetPageNo) {
   Report r = SmallPaperReport();
   r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {DBText("Amount")}));
-  Component pageSet = SysVar(SystemVarType::kPageSet);
+  Component pageSet = SysVar(SystemVarType::kPageSetDesc);
   r.bands.push_back(MakeBand(BandKind::kFooter, 5000, {pageSet}));
   Component total = Calc("Amount", CalcType::kSum, "");
   total.displayFormat = "#,0.00";
@@ -172,6 +172,49 @@ TEST(Layout, GroupNewPageAndResetPageNo) {
     EXPECT_EQ(pageNos, c.pageNos);
     EXPECT_EQ(sets, c.pageSets);
   }
+}
+
+TEST(Layout, ReprintedGroupHeaderAndThePageHeaderRecord) {
+  std::vector<std::pair<std::string, double>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({"A", i});
+  TableSource src = Departments(rows);
+  Report r = GroupReport(false, false);
+  r.groups[0].reprintOnSubsequentPage = true;
+  Component first = DBText("Amount", 60000);
+  first.caption = "first";
+  r.bands.push_back(MakeBand(BandKind::kHeader, 5000, {first}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 2u);
+  // Page 2: the page header shows its first detail, then the group header again.
+  const std::vector<std::string> texts = Texts(doc.pages[1]);
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "13");
+  EXPECT_EQ(texts[1], "A");
+  EXPECT_EQ(texts[2], "13");
+  EXPECT_EQ(Find(doc, "A", 1).baseline, 15000 + 3000);
+
+  r.groups[0].reprintOnSubsequentPage = false;
+  TableSource again = Departments(rows);
+  const Document plain = LayOutReport(r, &again, m, Options());
+  EXPECT_EQ(Find(plain, "A", 1).page, -1);
+}
+
+TEST(Layout, DetailsInColumns) {
+  Report r = ListReport();
+  r.columns = 2;  // columns 40000 wide
+  TableSource src = Numbers(30);
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 2u);
+  // Page 1: ten details a column below the title, the next ten beside them.
+  EXPECT_EQ(Find(doc, "10").x, 10000);
+  EXPECT_EQ(Find(doc, "11").page, 0);
+  EXPECT_EQ(Find(doc, "11").x, 50000);
+  EXPECT_EQ(Find(doc, "11").baseline, Find(doc, "1").baseline);
+  EXPECT_EQ(Find(doc, "21").page, 1);
+  EXPECT_EQ(Find(doc, "30").x, 10000);
+  EXPECT_EQ(Find(doc, "END").baseline, 20000 + 10 * 5000 + 3000);
 }
 
 TEST(Layout, KeepTogetherMovesAWholeGroupToTheNextPage) {

@@ -36,7 +36,9 @@ std::string Describe(const std::vector<PagePlan>& pages) {
   for (const PagePlan& p : pages) {
     s += "[" + std::to_string(p.pageNo) + "/" + std::to_string(p.pageCount) + ":";
     for (const Placement& pl : p.placements) {
-      if (pl.slot == Slot::kFlow) s += " " + std::to_string(pl.item) + "@" + std::to_string(pl.y);
+      if (pl.slot == Slot::kFlow)
+        s += " " + std::to_string(pl.item) + "@" + (pl.column ? "c" + std::to_string(pl.column) + ":" : "") +
+             std::to_string(pl.y);
       if (pl.slot == Slot::kReprint) s += " r" + std::to_string(pl.item) + "@" + std::to_string(pl.y);
       if (pl.slot == Slot::kColumnFooter) s += " cf@" + std::to_string(pl.y);
     }
@@ -96,6 +98,20 @@ TEST(PageBreaker, Cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Describe(BreakPages(Frame(), c.flow)), c.expected);
   }
+}
+
+TEST(PageBreaker, Columns) {
+  PageFrame frame = Frame();
+  frame.columns = {0, 500};
+  std::vector<FlowItem> flow = Heights({20, 30, 30, 30, 30, 30, 30, 10});
+  for (size_t i = 1; i + 1 < flow.size(); ++i) flow[i].columnar = true;
+  // The title spans the page; six details fill two columns of two below it,
+  // then a page of two columns; the summary goes below the longer column.
+  EXPECT_EQ(Describe(BreakPages(frame, flow)),
+            "[1/2: 0@10 1@30 2@60 3@c1:30 4@c1:60][2/2: 5@10 6@40 7@70]");
+  flow = Heights({30, 30, 30, 30, 30, 10});
+  for (size_t i = 0; i + 1 < flow.size(); ++i) flow[i].columnar = true;
+  EXPECT_EQ(Describe(BreakPages(frame, flow)), "[1/2: 0@10 1@40 2@c1:10 3@c1:40][2/2: 4@10 5@40]");
 }
 
 TEST(PageBreaker, PageAndColumnBands) {

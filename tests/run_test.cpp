@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -380,7 +381,15 @@ TEST_F(RunTest, TemplateLoad) {
   EXPECT_EQ(broken.outcome, RunOutcome::kError);
   EXPECT_FALSE(broken.loadedTemplate);
   ASSERT_EQ(broken.ui.errors.size(), 1u);
-  EXPECT_EQ(broken.ui.errors[0], home_ + "/RB\\X113.RTM:2:13: unterminated string");
+  EXPECT_EQ(broken.ui.errors[0], home_ + "/RB/X113.RTM:2:13: unterminated string");
+
+  // A FIFO in its place is refused at once.
+  std::filesystem::remove(home_ + "/RB/X113.RTM");
+  ASSERT_EQ(::mkfifo((home_ + "/RB/X113.RTM").c_str(), 0600), 0);
+  const auto fifo = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+  EXPECT_EQ(fifo.outcome, RunOutcome::kError);
+  ASSERT_EQ(fifo.ui.errors.size(), 1u);
+  EXPECT_EQ(fifo.ui.errors[0], "Cannot open file " + home_ + "/RB/X113.RTM: not a regular file");
 
   // The data devices read no template; nor do codes that keep the report's own design.
   const auto data = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_, false);
@@ -439,5 +448,24 @@ TEST_F(RunTest, FirmIdentityWithoutALiveRecordMergesEmptyTexts) {
     ASSERT_EQ(r.outcome, RunOutcome::kBound) << (r.ui.errors.empty() ? "" : r.ui.errors[0]);
     ASSERT_EQ(r.records.size(), 1u);
     for (const auto& [field, value] : c.fields) EXPECT_EQ(r.records[0].at(field), value) << field;
+  }
+}
+
+TEST_F(RunTest, TraceFilesThatAreFifosHoldNothingUp) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{}});
+  Template("C1W.RTM");
+  struct Case {
+    const char* fifo;
+    size_t messages;  // a FIFO switch file is no switch; a FIFO log is not writable
+  } cases[] = {{"TISKFORM.INI", 0}, {"TISKFORM.LOG", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fifo);
+    std::filesystem::remove(home_ + "/TISKFORM.INI");
+    std::filesystem::remove(home_ + "/TISKFORM.LOG");
+    if (std::string(c.fifo) == "TISKFORM.LOG") WriteFile(home_ + "/TISKFORM.INI", "1");
+    ASSERT_EQ(::mkfifo((home_ + "/" + c.fifo).c_str(), 0600), 0);
+    const auto r = RunJob({"C1W", "F", data_, "VP.DAT", "SKSOUBOR"}, home_);
+    EXPECT_EQ(r.outcome, RunOutcome::kBound);
+    EXPECT_EQ(r.ui.messages.size(), c.messages);
   }
 }

@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "engine/colors.h"
 #include "engine/object_tree.h"
 #include "engine/picture.h"
@@ -240,7 +242,7 @@ TEST(TemplateCorpus, PicturesDecodeToImageFiles) {
 
 TEST(TemplateCorpus, RawBytesInTheFontsCharset) {
   if (CorpusFiles().empty()) GTEST_SKIP() << "no corpus at " << CorpusDir();
-  // A Delphi 5 file: captions as raw Windows-1251 bytes, fonts RUSSIAN_CHARSET.
+  // An old file: captions as raw Windows-1251 bytes, fonts RUSSIAN_CHARSET.
   const Template t = LoadTemplateFile(CorpusDir() + "/03-bsklad-stfakt.txt");
   const Component& region = t.report.bands.at(0).components.at(0);
   ASSERT_EQ(region.kind, ComponentKind::kRegion);
@@ -1052,5 +1054,18 @@ TEST(TemplateFile, ReadsAndRefuses) {
     FAIL();
   } catch (const TemplateError& e) {
     EXPECT_EQ(std::string(e.what()), dir / "none.rtm" + ": cannot open: No such file or directory");
+  }
+  try {
+    LoadTemplateFile(dir.path());
+    FAIL();
+  } catch (const TemplateError& e) {
+    EXPECT_EQ(std::string(e.what()), dir.path() + ": is a folder, not a template file");
+  }
+  ASSERT_EQ(::mkfifo((dir / "pipe.rtm").c_str(), 0600), 0);
+  try {
+    LoadTemplateFile(dir / "pipe.rtm");
+    FAIL();
+  } catch (const TemplateError& e) {
+    EXPECT_EQ(std::string(e.what()), dir / "pipe.rtm" + ": is not a regular file");
   }
 }

@@ -148,7 +148,8 @@ TEST(SystemVariables, Texts) {
   } cases[] = {
       {SystemVarType::kPageNo, "", "3"},
       {SystemVarType::kPageCount, "", "12"},
-      {SystemVarType::kPageSet, "", "Strana 3 z 12"},
+      {SystemVarType::kPageNo, "000", "003"},
+      {SystemVarType::kPageSet, "", "3 z 12"},
       {SystemVarType::kPageSetDesc, "", "Strana 3 z 12"},
       {SystemVarType::kDate, "", "5.3.2024"},
       {SystemVarType::kDate, "dd.mm.yyyy", "05.03.2024"},

@@ -1,0 +1,82 @@
+// The preview window: pages with navigation, zoom, thumbnails and text
+// search; print, export and close. Texts are Czech.
+#pragma once
+
+#include <QDialog>
+#include <QPrinter>
+#include <memory>
+#include <vector>
+
+#include "engine/page.h"
+#include "report/windows/preview.h"
+#include "report/windows/text_search.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolBar;
+
+namespace report {
+
+class PageView;
+class ThumbnailList;
+
+class PreviewWindow : public QDialog {
+ public:
+  PreviewWindow(const engine::Document& doc, PreviewHooks hooks, QWidget* parent = nullptr);
+  ~PreviewWindow() override;
+
+  void GoToPage(int index);  // 0-based, clamped
+  int PageIndex() const;
+  int PageCount() const { return static_cast<int>(doc_.pages.size()); }
+  void Search(const QString& text);
+  void NextHit();
+  void PreviousHit();
+  const std::vector<TextHit>& Hits() const { return hits_; }
+  int CurrentHit() const { return currentHit_; }
+
+  // Asks for the file of an export: (caption, filter, suffix) → path, empty
+  // when the user cancels. A file dialog unless replaced.
+  std::function<QString(const QString&, const QString&, const QString&)> chooseFile;
+
+  // The printer the print dialog starts from; it remembers the user's choice
+  // while the window is open.
+  QPrinter& Printer() { return *printer_; }
+  void Print();  // the print dialog, then the pages it asks for
+  void ExportPdf();
+  void ExportPng();
+  void ExportJson();
+  void ExportCsv();
+
+  PageView& View() { return *view_; }
+  ThumbnailList& Thumbnails() { return *thumbs_; }
+
+  void done(int result) override;
+
+ private:
+  void BuildToolBar(QToolBar* bar);
+  void PageShown(int index);
+  void ShowZoom();
+  void ShowHits();
+  void Export(const QString& caption, const QString& filter, const QString& suffix,
+              const std::function<void(const std::string&)>& write);
+
+  const engine::Document& doc_;
+  PreviewHooks hooks_;
+  bool closing_ = false;
+  std::unique_ptr<QPrinter> printer_;
+  PageView* view_ = nullptr;
+  ThumbnailList* thumbs_ = nullptr;
+  QSpinBox* pageBox_ = nullptr;
+  QLabel* pageCount_ = nullptr;
+  QLabel* zoomLabel_ = nullptr;
+  QLineEdit* searchBox_ = nullptr;
+  QLabel* hitLabel_ = nullptr;
+  QAction *wholePage_ = nullptr, *pageWidth_ = nullptr, *actualSize_ = nullptr;
+  QString searched_;
+  std::vector<TextHit> hits_;
+  int currentHit_ = -1;
+};
+
+}  // namespace report

@@ -1,0 +1,74 @@
+#include "report/windows/thumbnail_list.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "engine/painter.h"
+
+namespace report {
+namespace {
+
+constexpr int kThumbWidth = 110, kThumbHeight = 150;
+
+}  // namespace
+
+ThumbnailList::ThumbnailList(const engine::Document& doc, QWidget* parent)
+    : QListWidget(parent), doc_(doc) {
+  setObjectName(QStringLiteral("thumbnails"));
+  setViewMode(QListView::IconMode);
+  setFlow(QListView::TopToBottom);
+  setWrapping(false);
+  setMovement(QListView::Static);
+  setResizeMode(QListView::Adjust);
+  setUniformItemSizes(true);
+  setIconSize(QSize(kThumbWidth, kThumbHeight));
+  setSpacing(6);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setFixedWidth(kThumbWidth + 48);
+  QPixmap blank(kThumbWidth, kThumbHeight);
+  blank.fill(Qt::white);
+  const QIcon blankIcon(blank);
+  for (size_t i = 0; i < doc_.pages.size(); ++i) {
+    auto* item = new QListWidgetItem(blankIcon, QString::number(i + 1), this);
+    item->setTextAlignment(Qt::AlignHCenter);
+  }
+  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && pageChosen) pageChosen(row);
+  });
+  connect(&timer_, &QTimer::timeout, this, &ThumbnailList::PaintSome);
+  timer_.start(0);
+}
+
+void ThumbnailList::SetCurrentPage(int index) {
+  if (index < 0 || index >= count() || currentRow() == index) return;
+  QSignalBlocker quiet(this);
+  setCurrentRow(index);
+  scrollToItem(item(index));
+}
+
+QIcon ThumbnailList::Thumbnail(int index) const {
+  const engine::Page& page = doc_.pages[static_cast<size_t>(index)];
+  const double w = std::max(page.width, 1), h = std::max(page.height, 1);
+  const double scale = std::min(kThumbWidth / w, kThumbHeight / h);
+  const QSize size(std::max(1, static_cast<int>(w * scale)),
+                   std::max(1, static_cast<int>(h * scale)));
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  engine::PaintPage(doc_, index, p, QRectF(QPointF(0, 0), QSizeF(size)));
+  p.setPen(Qt::gray);
+  p.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+  p.end();
+  return QIcon(QPixmap::fromImage(image));
+}
+
+void ThumbnailList::PaintSome() {
+  // Small batches keep the window answering the user meanwhile.
+  for (int n = 0; n < 4 && painted_ < count(); ++n, ++painted_)
+    item(painted_)->setIcon(Thumbnail(painted_));
+  if (painted_ >= count()) timer_.stop();
+}
+
+}  // namespace report
