@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QString>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
 
 #include "engine/font_map.h"
@@ -49,6 +51,10 @@ char32_t NextChar(std::string_view& s) {
 
 // Combining marks need composing with their letter first: the faces have the
 // precomposed letters, and a mark drawn on its own would stand beside it.
+bool NeedsLayout(char32_t c, quint32 glyph) {
+  return glyph == 0 || (c >= 0x0590 && c < 0x1100) || (c >= 0xFB1D && c <= 0xFEFC);
+}
+
 bool NeedsComposing(std::string_view utf8) {
   for (size_t i = 0; i + 1 < utf8.size(); ++i) {
     const auto b0 = static_cast<unsigned char>(utf8[i]);
@@ -64,16 +70,16 @@ FontFace::FontFace(const FontSpec& spec) : spec_(spec) {
   if (!QGuiApplication::instance())  // Qt would abort
     throw platform::Exception("Fonts need the Qt application object (engine::GuiSession)");
   const double pixelSize = (spec.pointSize > 0 ? spec.pointSize : 10) * kMicronsPerPoint;
-  const double rawSize = std::min(pixelSize, kMaxRawPixelSize);
-  scale_ = pixelSize / rawSize;
-  raw_ = QRawFont::fromFont(MappedFont(spec, rawSize));
-  raw_.setPixelSize(rawSize);
+  rawSize_ = std::min(pixelSize, kMaxRawPixelSize);
+  scale_ = pixelSize / rawSize_;
+  raw_ = QRawFont::fromFont(MappedFont(spec, rawSize_));
+  raw_.setPixelSize(rawSize_);
   metrics_.ascent = raw_.ascent() * scale_;
   metrics_.descent = raw_.descent() * scale_;
   // Lines follow each other at the cell height (ascent + descent) as the
   // forms' Windows text drawing stepped them; the face's extra leading is
   // not added.
-  metrics_.lineSpacing = raw_.ascent() + raw_.descent();
+  metrics_.lineSpacing = metrics_.ascent + metrics_.descent;
 }
 
 const FontFace::Glyph& FontFace::Lookup(char32_t c) {
@@ -122,8 +128,55 @@ void FontFace::ForEachChar(std::string_view utf8, Visit&& visit) {
 
 double FontFace::Advance(std::string_view utf8) {
   double width = 0;
-  ForEachChar(utf8, [&](char32_t c, bool) { width += Lookup(c).advance; });
-  return width;
+  bool complex = false;
+  ForEachChar(utf8, [&](char32_t c, bool) {
+    const Glyph& glyph = Lookup(c);
+    width += glyph.advance;
+    complex = complex || NeedsLayout(c, glyph.index);
+  });
+  return complex ? Layout(utf8).width : width;
+}
+
+const FontFace::Shaped* FontFace::ShapedText(std::string_view utf8) {
+  bool complex = false;
+  ForEachChar(utf8,
+              [&](char32_t c, bool) { complex = complex || NeedsLayout(c, Lookup(c).index); });
+  return complex ? &Layout(utf8) : nullptr;
+}
+
+const FontFace::Shaped& FontFace::Layout(std::string_view utf8) {
+  auto [it, added] = shaped_.try_emplace(std::string(utf8));
+  Shaped& shaped = it->second;
+  if (!added) return shaped;
+  QFont font = MappedFont(spec_, rawSize_);
+  font.setStyleStrategy(QFont::PreferOutline);  // other faces may fill in
+  QTextLayout layout(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), font);
+  // Left means left in right-to-left text too: the layout aligns the runs.
+  QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (line.isValid()) line.setLineWidth(1e9);
+  layout.endLayout();
+  if (!line.isValid()) return shaped;
+  // The layout's font has a whole pixel size; raw() has the exact one.
+  const double unit = rawSize_ / font.pixelSize();
+  const QPointF origin(line.naturalTextRect().left(), line.y() + line.ascent());
+  for (QGlyphRun run : layout.glyphRuns()) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& p : positions) p = (p - origin) * unit;
+    run.setPositions(positions);
+    if (unit != 1)
+      run.setRawFont([&] {
+        QRawFont raw = run.rawFont();
+        raw.setPixelSize(raw.pixelSize() * unit);
+        return raw;
+      }());
+    shaped.runs.push_back(run);
+  }
+  shaped.width = line.naturalTextWidth() * unit * scale_;
+  return shaped;
 }
 
 int FontFace::InnerSpaces(std::string_view utf8) {

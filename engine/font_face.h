@@ -4,10 +4,12 @@
 // so a text measured by the layout is exactly as wide as it prints.
 #pragma once
 
+#include <QGlyphRun>
 #include <QPointF>
 #include <QRawFont>
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +46,17 @@ class FontFace {
   // Spaces between words, those that full justification widens.
   static int InnerSpaces(std::string_view utf8);
 
+  // Text in a script that needs shaping (Hebrew, Arabic, the Indic
+  // scripts) or with characters the face lacks goes through Qt's text
+  // layout: shaped, in visual order, the missing characters from another
+  // installed face. Its runs in raw()'s units from (0, 0) on the baseline.
+  struct Shaped {
+    std::vector<QGlyphRun> runs;
+    double width = 0;  // µm
+  };
+  // Null when the text needs none of that; kept for the face's life.
+  const Shaped* ShapedText(std::string_view utf8);
+
  private:
   struct Glyph {
     quint32 index = 0;
@@ -53,15 +66,18 @@ class FontFace {
   const Glyph& Lookup(char32_t c);
   template <class Visit>
   void ForEachChar(std::string_view utf8, Visit&& visit);
+  const Shaped& Layout(std::string_view utf8);
 
   FontSpec spec_;
   QRawFont raw_;
   double scale_ = 1;
+  double rawSize_ = 0;
   FontMetrics metrics_;
   // Latin-1 and Latin Extended-A (all the Czech letters) in a table; the rest
   // in a map.
   std::array<Glyph, 0x180> low_{};
   std::unordered_map<char32_t, Glyph> high_;
+  std::unordered_map<std::string, Shaped> shaped_;
 };
 
 // The faces in use, one per distinct FontSpec; made on first use.

@@ -32,6 +32,12 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
   const auto found = texts_.find(probe);
   if (found != texts_.end()) return found->second.placed;
 
+  if (const FontFace::Shaped* shaped = face.ShapedText(text)) {
+    scratch_.shaped = &shaped->runs;  // the face keeps it
+    scratch_.width = shaped->width;
+    return scratch_;
+  }
+  scratch_.shaped = nullptr;
   if (textBytes_ > kMaxTextBytes) {
     texts_.clear();
     seenOnce_.clear();

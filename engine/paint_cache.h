@@ -26,7 +26,8 @@ namespace engine {
 class PaintCache {
  public:
   struct PlacedText {
-    QGlyphRun run;  // from the pen position (0, 0) on the baseline
+    QGlyphRun run;                                   // from the pen position (0, 0) on the baseline
+    const std::vector<QGlyphRun>* shaped = nullptr;  // instead of `run`, when set
     double width = 0;
   };
 

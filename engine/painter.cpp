@@ -45,14 +45,10 @@ class PagePainter {
       painter_.setClipRect(ToRectF(text.clip), Qt::IntersectClip);
     }
     painter_.setPen(cache_.Pen(text.color, 0, PenStyle::kSolid));
-    if (face.scale() == 1) {
-      painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    if (placed.shaped) {
+      for (const QGlyphRun& run : *placed.shaped) DrawRun(text, face, run);
     } else {
-      painter_.save();
-      painter_.translate(text.x, text.baseline);
-      painter_.scale(face.scale(), face.scale());
-      painter_.drawGlyphRun(QPointF(0, 0), placed.run);
-      painter_.restore();
+      DrawRun(text, face, placed.run);
     }
     if (face.spec().underline || face.spec().strikeOut) Decorate(text, face, placed.width);
     if (clip) painter_.restore();
@@ -115,6 +111,18 @@ class PagePainter {
   }
 
  private:
+  void DrawRun(const TextRun& text, const FontFace& face, const QGlyphRun& run) {
+    if (face.scale() == 1) {
+      painter_.drawGlyphRun(QPointF(text.x, text.baseline), run);
+      return;
+    }
+    painter_.save();
+    painter_.translate(text.x, text.baseline);
+    painter_.scale(face.scale(), face.scale());
+    painter_.drawGlyphRun(QPointF(0, 0), run);
+    painter_.restore();
+  }
+
   // Underline and strike-out as bars in the face's own metrics: Qt's
   // decoration of a glyph run lands in the wrong place under a scaled
   // painter.

@@ -335,6 +335,7 @@ TEST_F(PaintTest, MeasuresLikeArial) {
     sized.pointSize = points;
     EXPECT_NEAR(measurer.Advance(sized, "W"), 1933 * em / 2048 * points / 10, 0.5 * points / 10);
     EXPECT_NEAR(measurer.Metrics(sized).ascent, 1854 * em / 2048 * points / 10, points / 10);
+    EXPECT_NEAR(measurer.Metrics(sized).lineSpacing, 2288 * em / 2048 * points / 10, points / 10);
   }
   FontSpec bold = arial;
   bold.bold = true;
@@ -510,6 +511,29 @@ TEST_F(PaintTest, ImagesOfEveryFormatTheTemplatesHold) {
     EXPECT_TRUE(IsRed(PixelAt(image, 20000, 20000, 100)));
     EXPECT_TRUE(IsWhite(PixelAt(image, 5000, 20000, 100)));
   }
+}
+
+// Liberation Sans has no Arabic: the letters come from DejaVu Sans, joined.
+TEST_F(PaintTest, ScriptsTheFaceLacksComeFromAnotherFace) {
+  engine::QtTextMeasurer measurer;
+  const FontSpec arial;
+  const std::string arabic = "\u0645\u0631\u062D\u0628\u0627";  // marhaba
+  const double width = measurer.Advance(arial, arabic);
+  EXPECT_GT(width, 0);
+  EXPECT_NEAR(measurer.Advance(arial, "Kč " + arabic), measurer.Advance(arial, "Kč ") + width, 300);
+
+  Document doc;
+  Page page;
+  page.width = kA4Width;
+  page.height = 50000;
+  page.items.push_back(Text(doc, 20000, 20000, "Kč " + arabic, arial));
+  doc.pages.push_back(page);
+  const std::string pdf = dir_ / "arabic.pdf";
+  engine::WritePdf(doc, pdf);
+  const std::string fonts = Shell("pdffonts '" + pdf + "'");
+  EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+  EXPECT_NE(PdfText(pdf).find("Kč"), std::string::npos);
 }
 
 TEST_F(PaintTest, AnImageOnEveryPageIsStoredOnce) {
