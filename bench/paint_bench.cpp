@@ -5,7 +5,7 @@
 // start to finished file. Each run is a fresh process: pages per second and
 // the process's peak memory.
 //
-// `paint_bench --child=ours|plain OUT.pdf PAGES` runs one job on its own.
+// `paint_bench --child=ours|plain|png OUT PAGES` runs one job on its own.
 #include <benchmark/benchmark.h>
 
 #include <QFont>
@@ -25,6 +25,7 @@
 
 #include "engine/devices.h"
 #include "engine/font_map.h"
+#include "engine/qt_text_measurer.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ engine::Document FormDocument(int pages) {
     text(18000, 260000, kLabels[38], fLabel);
     text(60000, 260000, Amount(2300000L + p * 17L), fValue);
     text(18000, 278000, kLabels[39], fSmall);
+    engine::FontSpec underlined = small;
+    underlined.underline = true;
+    text(60000, 278000, "podtrženo", doc.FontIndex(underlined));
     text(113000, 278000, "Žluťoučký kůň úpěl ďábelské ódy", fSmall);
     for (int i = 0; i < 14; ++i) {  // rules under the first rows, left and right
       const int32_t y = 52500 + (i / 2) * 10000, x = i % 2 ? 110000 : 18000;
@@ -157,6 +161,7 @@ int Child(const std::string& mode, const std::string& out, int pages) {
   const engine::Document doc = FormDocument(pages);
   if (mode == "ours") engine::WritePdf(doc, out);
   else if (mode == "plain") PlainPdf(doc, out);
+  else if (mode == "png") engine::WritePng(doc, out);
   else return 2;
   return 0;
 }
@@ -165,6 +170,7 @@ const std::string kOut = (std::filesystem::temp_directory_path() / "tiskform-pai
 
 void RunJob(benchmark::State& state, const char* mode, int pages) {
   long maxRss = 0;
+  double cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -182,7 +188,11 @@ void RunJob(benchmark::State& state, const char* mode, int pages) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the job failed");
     maxRss = std::max(maxRss, ru.ru_maxrss);
+    cpu += ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
   }
+  // The machines are shared: pages per second of the job's own CPU time
+  // shows what a quiet machine would do.
+  state.counters["pages/cpu_s"] = pages * static_cast<double>(state.iterations()) / cpu;
   state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = maxRss / 1024.0;
 }
@@ -191,6 +201,21 @@ void BM_PaintPathPdf(benchmark::State& state) { RunJob(state, "ours", kPages); }
 void BM_PlainDrawTextPdf(benchmark::State& state) { RunJob(state, "plain", kPages); }
 void BM_OnePagePdf(benchmark::State& state) { RunJob(state, "ours", 1); }
 
+// The layout measures every word it places.
+void BM_MeasureWords(benchmark::State& state) {
+  engine::QtTextMeasurer measurer;
+  engine::FontSpec font;
+  font.pointSize = 9;
+  const std::string_view words[] = {"Příjmení", "Žluťoučký", "kůň", "úpěl", "ďábelské", "ódy",
+                                    "12 345,00", "Kč", "Zdravotní", "pojištění"};
+  double sum = 0;
+  for (auto _ : state)
+    for (std::string_view word : words) sum += measurer.Advance(font, word);
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(std::size(words)));
+}
+
+BENCHMARK(BM_MeasureWords);
 BENCHMARK(BM_PaintPathPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainDrawTextPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OnePagePdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -206,6 +231,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QGuiApplication app(argc, argv);  // for the measurer; the jobs run in their own processes
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -106,6 +106,7 @@ struct BandRenderer::Laid {
   Rect box;
   int parent = -1;  // index of the region it sits in
   int32_t designHeight = 0;
+  int32_t shifted = 0;  // moved down with the component it is relative to
   bool hasText = false, suppressible = false;
   TextBox text;
   std::string value;  // suppressible text; image bytes for DB images
@@ -152,11 +153,20 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
     case ComponentKind::kRichText:
       notes_.Add(c, "rich text printed as plain text");
       return RtfToPlainText(c.richText);
-    case ComponentKind::kVariable:
-      if (!c.onCalc.empty())
+    case ComponentKind::kVariable: {
+      if (!c.onCalc.empty()) {
         notes_.Add(c, "prints empty: its value comes from the handler " + c.onCalc +
                           ", code that is not run");
+        return {};
+      }
+      // Without a handler a variable keeps its initial value: empty, or zero.
+      static const char* const kNumeric[] = {"dtInteger", "dtLongint", "dtSingle", "dtDouble",
+                                             "dtExtended", "dtCurrency"};
+      for (const char* type : kNumeric)
+        if (c.dataType == type)
+          return c.blankWhenZero ? std::string() : FormatNumber(0, c.displayFormat, options_.separators);
       return {};
+    }
     case ComponentKind::kDBCalc: {
       const std::optional<double> v = data.calc ? data.calc(c) : std::nullopt;
       if (!v || (c.blankWhenZero && *v == 0)) return {};
@@ -199,20 +209,40 @@ BandRenderer::TextBox BandRenderer::LayText(const Component& c, const std::strin
                                             const Rect& design) {
   TextBox t;
   t.box = design;
-  t.font = doc_.FontIndex(SpecOf(c.font));
-  auto m = metrics_.find(t.font);
-  if (m == metrics_.end())
-    m = metrics_.emplace(t.font, measurer_.Metrics(doc_.fonts[static_cast<size_t>(t.font)])).first;
+  auto font = fonts_.find(&c);
+  if (font == fonts_.end()) {
+    const int index = doc_.FontIndex(SpecOf(c.font));
+    font = fonts_.emplace(&c, std::make_pair(index, measurer_.Metrics(doc_.fonts[static_cast<size_t>(index)]))).first;
+  }
+  t.font = font->second.first;
+  const FontMetrics* m = &font->second.second;
   const FontSpec& spec = doc_.fonts[static_cast<size_t>(t.font)];
-  t.ascent = static_cast<int32_t>(std::lround(m->second.ascent));
-  t.lineHeight = static_cast<int32_t>(std::lround(m->second.lineSpacing)) +
+  t.ascent = static_cast<int32_t>(std::lround(m->ascent));
+  t.lineHeight = static_cast<int32_t>(std::lround(m->lineSpacing)) +
                  (IsMemoKind(c.kind) ? c.leading : 0);
   t.pad = c.border.visible ? std::max<int32_t>(0, c.border.padding) : 0;
   const WrapMode mode = c.charWrap                                ? WrapMode::kCharacter
                         : (c.wordWrap || IsMemoKind(c.kind)) ? WrapMode::kWord
                                                                   : WrapMode::kNone;
   const double inner = std::max<int32_t>(1, design.width - 2 * t.pad);
-  t.lines = BreakLines(text, spec, inner, mode, measurer_);
+  if (text.find('\t') == std::string::npos) {
+    t.lines = BreakLines(text, spec, inner, mode, measurer_);
+  } else {
+    // Tab stops every four spaces: fonts draw no tab, and a missing glyph would print.
+    std::string expanded;
+    size_t column = 0;
+    for (char ch : text) {
+      if (ch == '\t') {
+        const size_t n = 4 - column % 4;
+        expanded.append(n, ' ');
+        column += n;
+      } else {
+        expanded += ch;
+        column = (ch == '\n' || ch == '\r') ? 0 : column + ((ch & 0xC0) != 0x80);
+      }
+    }
+    t.lines = BreakLines(expanded, spec, inner, mode, measurer_);
+  }
   if (c.autoSize && mode == WrapMode::kNone && !IsMemoKind(c.kind)) {
     double widest = 0;
     for (const TextLine& l : t.lines) widest = std::max(widest, l.width);
@@ -243,8 +273,15 @@ void BandRenderer::DrawBackground(const Component& c, const Rect& box, std::vect
 void BandRenderer::DrawRuns(const Component& c, const TextBox& t, std::vector<PageItem>& out) {
   const int32_t innerLeft = t.box.left + t.pad, innerWidth = t.box.width - 2 * t.pad;
   const int32_t bottom = t.box.top + t.box.height;
+  // Centred or bottom-aligned text that is taller than its box keeps its top line.
+  const int32_t spare =
+      t.box.height - 2 * t.pad - static_cast<int32_t>(t.lines.size()) * t.lineHeight;
+  const int32_t shift = spare <= 0                                    ? 0
+                        : c.verticalAlignment == VAlign::kCenter ? spare / 2
+                        : c.verticalAlignment == VAlign::kBottom ? spare
+                                                                  : 0;
   for (size_t i = 0; i < t.lines.size(); ++i) {
-    const int32_t lineTop = t.box.top + t.pad + static_cast<int32_t>(i) * t.lineHeight;
+    const int32_t lineTop = t.box.top + t.pad + shift + static_cast<int32_t>(i) * t.lineHeight;
     if (i > 0 && lineTop >= bottom) break;  // below the box: clipped away whole
     const TextLine& l = t.lines[i];
     if (l.text.empty()) continue;
@@ -370,8 +407,11 @@ void BandRenderer::DrawImage(const Component& c, const std::string& bytes, const
   im.clip = box;
   im.box.width = static_cast<int32_t>(std::lround(w));
   im.box.height = static_cast<int32_t>(std::lround(h));
-  im.box.left = box.left + (c.center ? (box.width - im.box.width) / 2 : 0);
-  im.box.top = box.top + (c.center ? (box.height - im.box.height) / 2 : 0);
+  const int32_t spareX = box.width - im.box.width, spareY = box.height - im.box.height;
+  const bool centreX = c.center || c.alignment == HAlign::kCenter;
+  const bool centreY = c.center || c.verticalAlignment == VAlign::kCenter;
+  im.box.left = box.left + (centreX ? spareX / 2 : c.alignment == HAlign::kRight ? spareX : 0);
+  im.box.top = box.top + (centreY ? spareY / 2 : c.verticalAlignment == VAlign::kBottom ? spareY : 0);
   out.emplace_back(im);
 }
 
@@ -439,9 +479,26 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
       break;
     default:
       if (IsTextKind(c.kind)) {
-        const std::string text = TextOf(c, data, l.suppressible);
         l.hasText = true;
-        l.text = LayText(c, text, l.box);
+        // A label's or memo's text is the same on every record: laid out once.
+        const bool fixed = c.kind == ComponentKind::kLabel || c.kind == ComponentKind::kMemo ||
+                           c.kind == ComponentKind::kRichText;
+        const auto cached = fixed ? fixedText_.find(&c) : fixedText_.end();
+        std::string text;
+        if (cached != fixedText_.end()) {
+          l.text = cached->second;
+          l.text.box.left += l.box.left - c.left;
+          l.text.box.top += l.box.top - c.top;
+        } else {
+          text = TextOf(c, data, l.suppressible);
+          l.text = LayText(c, text, l.box);
+          if (fixed) {
+            TextBox design = l.text;
+            design.box.left -= l.box.left - c.left;
+            design.box.top -= l.box.top - c.top;
+            fixedText_.emplace(&c, std::move(design));
+          }
+        }
         l.box = l.text.box;
         if (l.suppressible) l.value = text;
       }
@@ -453,6 +510,27 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
 PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data) {
   std::vector<Laid> laid;
   for (const Component* c : part.components) Lay(*c, 0, -part.yShift, -1, data, laid);
+
+  // Components that move down with a stretching one, by as much as it grew.
+  for (size_t k = 0; k < laid.size(); ++k) {
+    const std::string& anchor = laid[k].c->shiftRelativeTo;
+    if (anchor.empty()) continue;
+    int32_t grown = 0;
+    for (size_t j = 0; j < laid.size(); ++j)
+      if (j != k && laid[j].c->name == anchor) {
+        grown = std::max(0, laid[j].box.height - laid[j].designHeight) + laid[j].shifted;
+        break;
+      }
+    if (grown <= 0) continue;
+    laid[k].shifted = grown;
+    laid[k].box.top += grown;
+    // A region takes its components along.
+    for (size_t j = k + 1; j < laid.size(); ++j) {
+      int p = laid[j].parent;
+      while (p >= 0 && p != static_cast<int>(k)) p = laid[static_cast<size_t>(p)].parent;
+      if (p == static_cast<int>(k)) laid[j].box.top += grown;
+    }
+  }
 
   PreparedBand band;
   band.height = part.designHeight;
@@ -488,6 +566,14 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
   }
 
   band.pieces.emplace_back();
+  if (!part.background.clear && part.background.color != kWhite) {
+    ShapeItem fill;
+    fill.box = {0, 0, part.parentWidth, band.height};
+    fill.filled = true;
+    fill.fill = part.background.color;
+    fill.outlined = false;
+    band.pieces.back().items.emplace_back(fill);
+  }
   auto items = [&]() -> std::vector<PageItem>& {
     if (band.pieces.back().kind != Piece::Kind::kItems) band.pieces.emplace_back();
     return band.pieces.back().items;
@@ -543,9 +629,10 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
   return band;
 }
 
-void BandRenderer::Place(const PreparedBand& band, int32_t dx, int32_t dy, const PageContext& page,
-                         SuppressState& suppress, std::vector<PageItem>& out) {
-  for (const Piece& p : band.pieces) {
+void BandRenderer::Place(PreparedBand& band, bool consume, int32_t dx, int32_t dy,
+                         const PageContext& page, SuppressState& suppress,
+                         std::vector<PageItem>& out) {
+  for (Piece& p : band.pieces) {
     switch (p.kind) {
       case Piece::Kind::kItems:
         break;
@@ -567,8 +654,11 @@ void BandRenderer::Place(const PreparedBand& band, int32_t dx, int32_t dy, const
         continue;
       }
     }
-    for (const PageItem& item : p.items) {
-      out.push_back(item);
+    for (PageItem& item : p.items) {
+      if (consume)
+        out.push_back(std::move(item));
+      else
+        out.push_back(item);
       Move(out.back(), dx, dy);
     }
   }

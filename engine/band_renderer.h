@@ -64,6 +64,7 @@ struct BandPart {
   int32_t bottomOffset = 0;
   int32_t yShift = 0;       // subtracted from the components' tops
   int32_t parentWidth = 0;  // the width ParentWidth components take
+  Brush background{kWhite, true};
 };
 
 class BandRenderer {
@@ -73,8 +74,9 @@ class BandRenderer {
 
   PreparedBand Prepare(const BandPart& part, const DataContext& data);
 
-  // Appends the band's items moved by (dx, dy) to `out`.
-  void Place(const PreparedBand& band, int32_t dx, int32_t dy, const PageContext& page,
+  // Appends the band's items moved by (dx, dy) to `out`; `consume` moves
+  // them out of a band that is not placed again.
+  void Place(PreparedBand& band, bool consume, int32_t dx, int32_t dy, const PageContext& page,
              SuppressState& suppress, std::vector<PageItem>& out);
 
   // Index of the field a component reads, -1 when the source has none.
@@ -109,7 +111,8 @@ class BandRenderer {
   NoteSink& notes_;
   std::unordered_map<const Component*, int> fieldIndex_;
   std::unordered_map<std::string, int> images_;  // image bytes → Document::images index
-  std::unordered_map<int, FontMetrics> metrics_;  // by font index
+  std::unordered_map<const Component*, std::pair<int, FontMetrics>> fonts_;  // index, metrics
+  std::unordered_map<const Component*, TextBox> fixedText_;  // labels and memos, at c.left/c.top
 };
 
 // Micrometres of a length in points and in screen pixels (96 per inch).

@@ -60,7 +60,10 @@ FontFace::FontFace(const FontSpec& spec) : spec_(spec) {
   raw_.setPixelSize(pixelSize);
   metrics_.ascent = raw_.ascent();
   metrics_.descent = raw_.descent();
-  metrics_.lineSpacing = raw_.ascent() + raw_.descent() + raw_.leading();
+  // Lines follow each other at the cell height (ascent + descent) as the
+  // forms' Windows text drawing stepped them; the face's extra leading is
+  // not added.
+  metrics_.lineSpacing = raw_.ascent() + raw_.descent();
 }
 
 const FontFace::Glyph& FontFace::Lookup(char32_t c) {

@@ -127,13 +127,19 @@ int Layouter::GroupField(const Report& r, const Group& g) {
     const Component* c = nullptr;
     for (const Band& b : r.bands)
       if (!c) c = FindComponent(b.components, g.breakName);
-    field = c ? c->dataField : std::string();
+    if (!c) {
+      notes_.Add(0, g.name + ": breaks on " + g.breakName + ", which the report does not have; "
+                             "the group never breaks");
+      return -1;
+    }
+    // A component without a field prints the same text on every record.
+    if (c->dataField.empty()) return -1;
+    field = c->dataField;
   }
   for (size_t i = 0; i < fields_.size(); ++i)
     if (SameName(fields_[i].name, field)) return static_cast<int>(i);
   if (!records_.empty())
-    notes_.Add(0, g.name + ": the data has no field " + (field.empty() ? g.breakName : field) +
-                      "; the group never breaks");
+    notes_.Add(0, g.name + ": the data has no field " + field + "; the group never breaks");
   return -1;
 }
 
@@ -198,6 +204,7 @@ void Layouter::EmitBand(const Band& band, int record, int rangeBegin, int rangeE
     part.bottomOffset = last ? band.bottomOffset : 0;
     part.yShift = segmentTop;
     part.parentWidth = w.width;
+    part.background = band.background;
     FlowItem item = first ? proto : FlowItem();
     if (!first) item.reprints = proto.reprints;
     Push(std::move(item), renderer_->Prepare(part, Data(record, &w.calcs)), w.dx, record,
@@ -243,6 +250,11 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
     item.body = depth > 0;
     item.reprints = outerReprints;
     EmitBand(*title, begin < end ? begin : -1, begin, end, w, item);
+    // A title on a page of its own: the report proper starts on the next.
+    if (title->newPage && depth == 0 && !flow_.empty()) {
+      flow_.back().body = true;
+      pending_.newPageBefore = true;
+    }
   }
 
   const size_t groups = r.groups.size();
@@ -352,6 +364,7 @@ PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowInd
   part.bottomOffset = band.bottomOffset;
   const PrinterSetup& ps = report_.printerSetup;
   part.parentWidth = ps.paperWidth - ps.marginLeft - ps.marginRight;
+  part.background = band.background;
   DataContext data = Data(record, nullptr);
   if (flowIndex >= 0 && static_cast<size_t>(flowIndex) < calcSnapshots_.size()) {
     const std::vector<std::optional<double>>* values = &calcSnapshots_[static_cast<size_t>(flowIndex)];
@@ -396,9 +409,17 @@ Document Layouter::Run() {
   frame.footer = heights[1];
   frame.columnHeader = heights[2];
   frame.columnFooter = heights[3];
+  frame.headerOnFirstPage = !pageBands[0] || pageBands[0]->printOnFirstPage;
+  frame.footerOnFirstPage = !pageBands[1] || pageBands[1]->printOnFirstPage;
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
+  // Bands placed once give their items to the page; reprinted headers copy them.
+  std::vector<bool> reprinted(flow_.size());
+  for (const FlowItem& item : flow_)
+    for (int k : item.reprints) reprinted[static_cast<size_t>(k)] = true;
   for (const PagePlan& plan : plans) {
+    // The last page keeps the room of a header or footer it does not print.
+    const bool last = &plan == &plans.back();
     Page page;
     page.width = ps.paperWidth;
     page.height = ps.paperHeight;
@@ -414,6 +435,12 @@ Document Layouter::Run() {
     auto recordOf = [&](int flowIndex) {
       return flowIndex >= 0 ? flowRecord_[static_cast<size_t>(flowIndex)] : firstRecord;
     };
+    size_t itemCount = 0;
+    for (const Placement& p : plan.placements)
+      if (p.slot == Slot::kFlow || p.slot == Slot::kReprint)
+        for (const Piece& piece : prepared_[static_cast<size_t>(p.item)].pieces)
+          itemCount += piece.items.size() + 3;
+    page.items.reserve(itemCount + 64);
     SuppressState suppress;
     for (const Placement& p : plan.placements) {
       const Band* pageBand = nullptr;
@@ -421,7 +448,7 @@ Document Layouter::Run() {
       switch (p.slot) {
         case Slot::kFlow:
         case Slot::kReprint:
-          renderer_->Place(prepared_[static_cast<size_t>(p.item)],
+          renderer_->Place(prepared_[static_cast<size_t>(p.item)], !reprinted[static_cast<size_t>(p.item)],
                            ps.marginLeft + flowDx_[static_cast<size_t>(p.item)], p.y, ctx, suppress,
                            page.items);
           continue;
@@ -440,13 +467,15 @@ Document Layouter::Run() {
           pageBand = pageBands[3];
           break;
       }
-      if (!pageBand) continue;
+      if (!pageBand || (last && !pageBand->printOnLastPage && &plan != &plans.front() &&
+                        (pageBand == pageBands[0] || pageBand == pageBands[1])))
+        continue;
       // A header's totals are those carried over from the pages before.
       int snapshot = flowIndex;
       if (flowIndex == firstFlow && (p.slot == Slot::kPageHeader || p.slot == Slot::kColumnHeader))
         snapshot = firstFlow - 1;
-      const PreparedBand band = PreparePageBand(*pageBand, recordOf(flowIndex), snapshot);
-      renderer_->Place(band, ps.marginLeft, p.y, ctx, suppress, page.items);
+      PreparedBand band = PreparePageBand(*pageBand, recordOf(flowIndex), snapshot);
+      renderer_->Place(band, true, ps.marginLeft, p.y, ctx, suppress, page.items);
     }
     doc_.pages.push_back(std::move(page));
   }

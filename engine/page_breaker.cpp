@@ -6,8 +6,8 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
   std::vector<PagePlan> pages;
   int32_t y = 0;
   bool bodyStarted = false, placedAny = false, columnFooterDone = false;
-  const int32_t limit = f.bottom - f.footer - f.columnFooter;
-  const int32_t emptySpace = limit - (f.top + f.header + f.columnHeader);
+  int32_t limit = 0, header = 0, footer = 0;
+  const int32_t emptySpace = f.bottom - f.footer - f.columnFooter - (f.top + f.header + f.columnHeader);
 
   auto placeColumnFooter = [&] {
     if (columnFooterDone) return;
@@ -19,17 +19,20 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
   };
   auto closePage = [&] {
     placeColumnFooter();
-    if (f.footer > 0)
-      pages.back().placements.push_back({Slot::kPageFooter, -1, f.bottom - f.footer});
+    if (footer > 0) pages.back().placements.push_back({Slot::kPageFooter, -1, f.bottom - footer});
   };
   auto openPage = [&](bool resetNo, const std::vector<int>& reprints) {
     PagePlan p;
     p.pageNo = (pages.empty() || resetNo) ? 1 : pages.back().pageNo + 1;
+    const bool first = pages.empty();
     pages.push_back(std::move(p));
+    header = first && !f.headerOnFirstPage ? 0 : f.header;
+    footer = first && !f.footerOnFirstPage ? 0 : f.footer;
+    limit = f.bottom - footer - f.columnFooter;
     y = f.top;
     bodyStarted = placedAny = columnFooterDone = false;
-    if (f.header > 0) pages.back().placements.push_back({Slot::kPageHeader, -1, y});
-    y += f.header;
+    if (header > 0) pages.back().placements.push_back({Slot::kPageHeader, -1, y});
+    y += header;
     if (f.columnHeader > 0) pages.back().placements.push_back({Slot::kColumnHeader, -1, y});
     y += f.columnHeader;
     for (int r : reprints) {

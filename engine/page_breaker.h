@@ -15,6 +15,9 @@ namespace engine {
 struct PageFrame {
   int32_t top = 0, bottom = 0;  // the printable area
   int32_t header = 0, footer = 0, columnHeader = 0, columnFooter = 0;  // 0: none
+  // The first page may go without the page header or footer, and then the
+  // body has their room.
+  bool headerOnFirstPage = true, footerOnFirstPage = true;
 };
 
 struct FlowItem {

@@ -13,18 +13,6 @@ constexpr size_t kMaxTextBytes = 32u << 20;
 
 QColor ToQColor(Color color) { return QColor(Red(color), Green(color), Blue(color)); }
 
-Qt::PenStyle ToQtStyle(PenStyle style) {
-  switch (style) {
-    case PenStyle::kSolid: return Qt::SolidLine;
-    case PenStyle::kDash: return Qt::DashLine;
-    case PenStyle::kDot: return Qt::DotLine;
-    case PenStyle::kDashDot: return Qt::DashDotLine;
-    case PenStyle::kDashDotDot: return Qt::DashDotDotLine;
-    case PenStyle::kClear: return Qt::NoPen;
-  }
-  return Qt::SolidLine;
-}
-
 }  // namespace
 
 double PaintCache::Place(FontFace& face, std::string_view text, int32_t justifyWidth) {
@@ -53,8 +41,6 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
     scratch_.width = width;
     scratch_.run.setRawFont(face.raw());
     scratch_.run.setRawData(glyphs_.data(), positions_.data(), static_cast<int>(glyphs_.size()));
-    scratch_.run.setUnderline(face.spec().underline);
-    scratch_.run.setStrikeOut(face.spec().strikeOut);
     return scratch_;
   }
   StoredText stored;
@@ -62,8 +48,6 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
   stored.placed.run.setRawFont(face.raw());
   stored.placed.run.setGlyphIndexes(QList<quint32>(glyphs_.begin(), glyphs_.end()));
   stored.placed.run.setPositions(QList<QPointF>(positions_.begin(), positions_.end()));
-  stored.placed.run.setUnderline(face.spec().underline);
-  stored.placed.run.setStrikeOut(face.spec().strikeOut);
   stored.chars = std::make_unique<char[]>(text.size() + 1);
   std::memcpy(stored.chars.get(), text.data(), text.size());
   const TextKey key{&face, justifyWidth, std::string_view(stored.chars.get(), text.size())};
@@ -87,9 +71,11 @@ const QPen& PaintCache::Pen(Color color, int32_t width, PenStyle style) {
                        (static_cast<uint64_t>(style) << 24) | (color & 0xFFFFFF);
   auto [it, added] = pens_.try_emplace(key);
   if (added) {
-    it->second = QPen(ToQColor(color), width > 0 ? width : 0, ToQtStyle(style));
-    it->second.setCosmetic(width <= 0);
-    it->second.setJoinStyle(Qt::MiterJoin);
+    QPen& pen = it->second;
+    pen = QPen(ToQColor(color), width > 0 ? width : 0, style == PenStyle::kClear ? Qt::NoPen : Qt::SolidLine);
+    pen.setJoinStyle(Qt::MiterJoin);
+    // Dashes come cut (DashPath); their ends must not grow by the cap.
+    if (style != PenStyle::kSolid) pen.setCapStyle(Qt::FlatCap);
   }
   return it->second;
 }

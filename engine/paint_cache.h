@@ -37,6 +37,8 @@ class PaintCache {
   const PlacedText& Text(FontFace& face, std::string_view text, int32_t justifyWidth);
   // Null when the bytes are no picture QImage reads.
   const QImage& Image(const std::shared_ptr<const std::string>& bytes);
+  // A solid pen; for a dashed `style` one with flat caps, for the dashes
+  // DashPath cuts.
   const QPen& Pen(Color color, int32_t width, PenStyle style);
   const QBrush& Brush(Color color);
 

@@ -1,9 +1,11 @@
 #include "engine/painter.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <vector>
 
+#include "engine/dashes.h"
 #include "engine/paint_cache.h"
 
 namespace engine {
@@ -41,18 +43,30 @@ class PagePainter {
     }
     painter_.setPen(cache_.Pen(text.color, 0, PenStyle::kSolid));
     painter_.drawGlyphRun(QPointF(text.x, text.baseline), placed.run);
+    if (face.spec().underline || face.spec().strikeOut) Decorate(text, face, placed.width);
     if (clip) painter_.restore();
   }
 
   void operator()(const LineItem& line) {
     if (line.style == PenStyle::kClear) return;
     painter_.setPen(cache_.Pen(line.color, line.width, line.style));
-    painter_.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+    if (line.style == PenStyle::kSolid) {
+      painter_.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+      return;
+    }
+    QPainterPath path(QPointF(line.x1, line.y1));
+    path.lineTo(line.x2, line.y2);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(DashPath(path, line.style, line.width));
   }
 
   void operator()(const ShapeItem& shape) {
     const bool outlined = shape.outlined && shape.outlineStyle != PenStyle::kClear;
     if (!shape.filled && !outlined) return;
+    if (outlined && shape.outlineStyle != PenStyle::kSolid) {
+      DashedShape(shape);
+      return;
+    }
     if (outlined)
       painter_.setPen(cache_.Pen(shape.outline, shape.outlineWidth, shape.outlineStyle));
     else
@@ -86,6 +100,40 @@ class PagePainter {
   }
 
  private:
+  // Underline and strike-out as bars in the face's own metrics: Qt's
+  // decoration of a glyph run lands in the wrong place under a scaled
+  // painter.
+  void Decorate(const TextRun& text, const FontFace& face, double width) {
+    const QRawFont& raw = face.raw();
+    const double thickness = raw.lineThickness();
+    const QBrush& brush = cache_.Brush(text.color);
+    if (face.spec().underline)
+      painter_.fillRect(QRectF(text.x, text.baseline + raw.underlinePosition() - thickness / 2, width,
+                               thickness), brush);
+    if (face.spec().strikeOut)
+      painter_.fillRect(QRectF(text.x, text.baseline - raw.xHeight() / 2 - thickness / 2, width,
+                               thickness), brush);
+  }
+
+  // The fill with no pen, then the outline's dashes.
+  void DashedShape(const ShapeItem& shape) {
+    const QRectF box = ToRectF(shape.box);
+    QPainterPath outline;
+    switch (shape.kind) {
+      case ShapeKind::kRectangle: outline.addRect(box); break;
+      case ShapeKind::kRoundRect: outline.addRoundedRect(box, shape.cornerRadius, shape.cornerRadius); break;
+      case ShapeKind::kEllipse: outline.addEllipse(box); break;
+    }
+    if (shape.filled) {
+      painter_.setPen(Qt::NoPen);
+      painter_.setBrush(cache_.Brush(shape.fill));
+      painter_.drawPath(outline);
+    }
+    painter_.setPen(cache_.Pen(shape.outline, shape.outlineWidth, shape.outlineStyle));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(DashPath(outline, shape.outlineStyle, shape.outlineWidth));
+  }
+
   FontFace& FaceOf(int index) {
     if (index >= 0 && static_cast<size_t>(index) < faces_.size())
       return *faces_[static_cast<size_t>(index)];

@@ -4,6 +4,8 @@
 #include <QPrinterInfo>
 #include <QString>
 
+#include <cups/cups.h>
+
 #include <algorithm>
 
 #include "engine/devices.h"
@@ -50,6 +52,11 @@ void PrintDocument(const Document& doc, const std::string& printerName, int copi
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error)
     throw platform::EWriteError("Cannot print to printer " + name);
+  // Qt hands the job to CUPS when the painter ends and does not say whether
+  // CUPS took it (a queue that rejects jobs, a server gone away); that was
+  // the last CUPS request of this thread.
+  if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    throw platform::EWriteError("Cannot print to printer " + name + ": " + cupsLastErrorString());
 }
 
 }  // namespace engine

@@ -15,9 +15,12 @@
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "platform/regional.h"
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
+#include "report/print_devices.h"
+#include "report/print_job.h"
 #include "report/run.h"
 
 namespace report {
@@ -34,6 +37,9 @@ const char* const kHelp =
     "  --device=NAME  screen (the print preview, default), pdf, png, printer,\n"
     "                 json or csv (the loaded data, without printing)\n"
     "  --output=PATH  where pdf, png, json and csv go; \"-\" is standard output\n"
+    "                 (json and csv); OUT.png becomes OUT-1.png, OUT-2.png, ...\n"
+    "  --dpi=N        resolution of the png pages (default 150)\n"
+    "  --printer=NAME the printer device's printer (default: the system's default)\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
@@ -74,8 +80,17 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (std::string dpi; platform::TakeOption(argc, argv, i, "--dpi", dpi, error)) {
+      if (!error.empty()) return false;
+      const auto value = platform::TryStrToInt64(dpi);
+      if (!value || *value < 10 || *value > 2400) {
+        error = "--dpi takes a whole number from 10 to 2400, not " + dpi;
+        return false;
+      }
+      o.dpi = static_cast<int>(*value);
     } else if (platform::TakeOption(argc, argv, i, "--device", o.device, error) ||
-               platform::TakeOption(argc, argv, i, "--output", o.output, error)) {
+               platform::TakeOption(argc, argv, i, "--output", o.output, error) ||
+               platform::TakeOption(argc, argv, i, "--printer", o.printer, error)) {
       if (!error.empty()) return false;
     } else {
       error = "unknown option " + a;
@@ -90,6 +105,10 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
   if (o.device.empty()) o.device = "screen";
   if (!KnownDevice(o.device)) {
     error = "unknown device " + o.device + " (screen, pdf, png, printer, json, csv)";
+    return false;
+  }
+  if ((o.device == "pdf" || o.device == "png") && (o.output.empty() || o.output == "-")) {
+    error = "the " + o.device + " device writes a file: give it with --output=PATH";
     return false;
   }
   return true;
@@ -143,6 +162,7 @@ int RunTiskform(int argc, const char* const* argv) {
   const bool dataDevice = o.device == "json" || o.device == "csv";
   const RunOutcome outcome = form.FormShow(!dataDevice);
   int code = kExitOk;
+  bool printed = false;
   switch (outcome) {
     case RunOutcome::kNoForm:
       // Silent in a window, as the payroll system expects; a batch caller
@@ -157,11 +177,16 @@ int RunTiskform(int argc, const char* const* argv) {
       code = kExitError;
       break;
     case RunOutcome::kBound: {
-      if (!dataDevice) {
-        ui.ShowError("The device " + o.device +
-                     " is not available in this build yet; get the job's data with --device=json "
-                     "or --device=csv");
+      if (o.device == "screen") {
+        ui.ShowError(
+            "The print preview needs a display; print to a file with --device=pdf "
+            "--output=FILE.pdf");
         code = kExitError;
+        break;
+      }
+      if (!dataDevice) {
+        code = PrintToDevice(form, o, ui);
+        printed = code == kExitOk;
         break;
       }
       // A file is written beside its target and renamed over it when
@@ -217,6 +242,7 @@ int RunTiskform(int argc, const char* const* argv) {
   // missing template ends the program without closing it (the tables are
   // closed as the form goes away).
   if (outcome != RunOutcome::kMissingTemplate) form.FormClose();
+  if (printed) TraceEndOfPrint(form.Trace());
   platform::SetMessageSink(nullptr);
   return code;
 }

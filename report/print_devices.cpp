@@ -1,11 +1,9 @@
 #include "report/print_devices.h"
 
-#include <QGuiApplication>
-
-#include <cstdlib>
 #include <exception>
 
 #include "engine/devices.h"
+#include "engine/gui_application.h"
 #include "engine/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
@@ -14,24 +12,9 @@
 
 namespace report {
 
-void EnsureGuiApplication() {
-  if (QGuiApplication::instance()) return;
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool hasDisplay = (display && *display) || (wayland && *wayland);
-  // A batch job needs no window system: the offscreen platform starts fast
-  // and works where there is no display at all.
-  if (!std::getenv("QT_QPA_PLATFORM") || !hasDisplay) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "tiskform";
-  static char* argv[] = {name, nullptr};
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  (void)app;
-}
-
 int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
   try {
-    EnsureGuiApplication();
+    engine::EnsureGuiApplication();
     engine::QtTextMeasurer measurer;
     const engine::Report report = JobReport(form);
     TraceBeforePrint(form.Trace());

@@ -12,8 +12,4 @@ namespace report {
 // (pdf, png or printer). Errors are shown through `ui`; returns an exit code.
 int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui);
 
-// Makes sure a Qt GUI application exists for fonts and painting; without a
-// display it uses the offscreen platform.
-void EnsureGuiApplication();
-
 }  // namespace report

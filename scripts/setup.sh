@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 preset=${1:-default}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev qt6-base-dev poppler-utils fonts-liberation2 fonts-dejavu-core)
+          nlohmann-json3-dev qt6-base-dev poppler-utils
+          fonts-liberation2 fonts-dejavu-core libcups2-dev)
 if [ "$preset" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
 fi

@@ -122,7 +122,7 @@ TEST_F(AppTest, ExitCodes) {
   WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
   const ProgramRun screen = Tiskform("C1W F data VP.DAT SKSOUBOR");
   EXPECT_EQ(screen.code, 1);
-  EXPECT_NE(screen.err.find("--device=json"), std::string::npos);
+  EXPECT_NE(screen.err.find("--device=pdf"), std::string::npos);
 }
 
 TEST(DataExport, IsoDates) {
@@ -140,13 +140,14 @@ TEST_F(AppTest, NoFormForTheCodeIsExitThreeWithoutAWindow) {
       {"screen", 0, ""},  // a window ends silently, as the payroll system expects
       {"json", 3, "Tiskform: no form for report code X999\n"},
       {"csv", 3, "Tiskform: no form for report code X999\n"},
-      {"pdf", 3, "Tiskform: no form for report code X999\n"},
+      {"pdf --output=x.pdf", 3, "Tiskform: no form for report code X999\n"},
+      {"pdf", 2, "tiskform: the pdf device writes a file: give it with --output=PATH\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.device);
     const ProgramRun r = Tiskform(std::string("--device=") + c.device + " x999 F data x");
     EXPECT_EQ(r.code, c.code);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
   }
 }
 

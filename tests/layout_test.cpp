@@ -509,4 +509,81 @@ TEST(Layout, HostileModelsStillLayOut) {
   }
 }
 
+TEST(Layout, VerticalAlignmentShiftAndBandBackground) {
+  Report r = SmallPaperReport();
+  Component middle = Label("mid", 0, 0, 10000);
+  middle.height = 10000;
+  middle.verticalAlignment = VAlign::kCenter;
+  Component bottom = Label("low", 20000, 0, 10000);
+  bottom.height = 10000;
+  bottom.verticalAlignment = VAlign::kBottom;
+  Component memo = Text(ComponentKind::kMemo, 40000, 0, 10000);
+  memo.name = "memo";
+  memo.lines = {"a", "b", "c"};
+  memo.stretch = true;
+  Component below = Label("below", 40000, 5000, 10000);
+  below.shiftRelativeTo = "memo";
+  Band title = MakeBand(BandKind::kTitle, 10000, {middle, bottom, memo, below});
+  title.dynamicHeight = true;
+  title.background = Brush{0x00CCCC, false};
+  r.bands.push_back(title);
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Find(doc, "mid").baseline, 10000 + 3000 + 3000);
+  EXPECT_EQ(Find(doc, "low").baseline, 10000 + 6000 + 3000);
+  // The memo grew by 8000; "below" moves with it and the band grows.
+  EXPECT_EQ(Find(doc, "below").baseline, 10000 + 13000 + 3000);
+  const ShapeItem& fill = std::get<ShapeItem>(doc.pages[0].items.front());
+  EXPECT_EQ(fill.fill, 0x00CCCCu);
+  EXPECT_EQ(fill.box.left, 10000);
+  EXPECT_EQ(fill.box.width, 80000);
+  EXPECT_EQ(fill.box.height, 17000);
+}
+
+TEST(Layout, HeaderFooterOnFirstAndLastPageAndTitlePage) {
+  Report r = ListReport();
+  r.bands[0].printOnFirstPage = false;  // header
+  r.bands[3].printOnLastPage = false;   // footer
+  TableSource src = Numbers(30);
+  FixedMeasurer m;
+  Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 3u);
+  // Page 1 has the header's room for the title and eleven details.
+  EXPECT_EQ(Find(doc, "TITLE").baseline, 10000 + 3000);
+  EXPECT_EQ(Find(doc, "HEAD").page, 1);
+  EXPECT_EQ(Find(doc, "11").page, 0);
+  EXPECT_EQ(Find(doc, "Strana 2 z 3").page, 1);
+  EXPECT_EQ(Find(doc, "Strana 3 z 3").page, -1);
+
+  r = ListReport();
+  r.bands[1].newPage = true;  // the title on a page of its own
+  TableSource again = Numbers(3);
+  doc = LayOutReport(r, &again, m, Options());
+  ASSERT_EQ(doc.pages.size(), 2u);
+  EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"HEAD", "TITLE", "Strana 1 z 2"}));
+  EXPECT_EQ(Find(doc, "1").page, 1);
+}
+
+TEST(Layout, VariablesWithoutHandlerKeepTheirInitialValue) {
+  Report r = SmallPaperReport();
+  Component number = Text(ComponentKind::kVariable, 0, 0, 10000);
+  number.dataType = "dtCurrency";
+  number.displayFormat = "0.00";
+  Component text = Text(ComponentKind::kVariable, 0, 5000, 10000);
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {number, text}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"0,00"}));
+}
+
+TEST(Layout, TabsBecomeSpacesToTheNextStop) {
+  Report r = SmallPaperReport();
+  Component memo = Text(ComponentKind::kMemo, 0, 0, 50000, 20000);
+  memo.lines = {"a\tb", "abcd\tč\te"};
+  r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {memo}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"a   b", "abcd    č   e"}));
+}
+
 }  // namespace

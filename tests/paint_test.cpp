@@ -6,7 +6,6 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -22,6 +21,9 @@
 #include "engine/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "test_util.h"
+
+// fontconfig keeps a cache for the life of the process and never frees it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -311,7 +313,7 @@ TEST_F(PaintTest, MeasuresLikeArial) {
   const engine::FontMetrics metrics = measurer.Metrics(arial);
   EXPECT_NEAR(metrics.ascent, 1854 * em / 2048, 1);
   EXPECT_NEAR(metrics.descent, 434 * em / 2048, 1);
-  EXPECT_GE(metrics.lineSpacing, metrics.ascent + metrics.descent);
+  EXPECT_DOUBLE_EQ(metrics.lineSpacing, metrics.ascent + metrics.descent);  // as Windows stepped lines
   EXPECT_EQ(measurer.Advance(arial, ""), 0);
   EXPECT_GT(measurer.Advance(arial, "\xFF\xC3"), 0);  // malformed bytes print as replacement marks
 }
@@ -352,6 +354,85 @@ TEST_F(PaintTest, PrintsAsWideAsMeasuredJustifiedAndClipped) {
   EXPECT_NEAR(InkRight(image, 10000, 21000, dpi), 10000 + width, 400 + px);
   EXPECT_NEAR(InkRight(image, 30000, 41000, dpi), 10000 + 150000, 400 + px);
   EXPECT_NEAR(InkRight(image, 50000, 61000, dpi), 35000, px);
+}
+
+// Dark pixels (gray < 128) in pixel row `y` from x0 to x1, and the runs they form.
+struct RowInk {
+  int dark = 0, runs = 0;
+};
+RowInk InkInRow(const QImage& image, int y, int x0, int x1) {
+  RowInk ink;
+  bool previous = false;
+  for (int x = x0; x < x1; ++x) {
+    const bool dark = qGray(image.pixel(x, y)) < 128;
+    ink.dark += dark;
+    ink.runs += dark && !previous;
+    previous = dark;
+  }
+  return ink;
+}
+
+TEST_F(PaintTest, DashesAreCutInMillimetres) {
+  const struct {
+    engine::PenStyle style;
+    int runs;  // over 100 mm
+  } cases[] = {{engine::PenStyle::kSolid, 1},
+               {engine::PenStyle::kDash, 100},    // 0.76 on, 0.25 off
+               {engine::PenStyle::kDot, 385},     // 0.13, 0.13
+               {engine::PenStyle::kDashDot, 198},  // 0.38, 0.25, 0.13, 0.25
+               {engine::PenStyle::kDashDotDot, 291}};
+  for (const int32_t width : {0, 200}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(static_cast<int>(c.style));
+      SCOPED_TRACE(width);
+      Document doc;
+      Page page;
+      page.width = 110000;
+      page.height = 10000;
+      page.items.push_back(LineItem{5000, 5000, 105000, 5000, engine::kBlack, width, c.style});
+      doc.pages.push_back(page);
+      const int dpi = 600;
+      const QImage image = Load(engine::WritePng(doc, dir_ / "dash.png", dpi).front());
+      const RowInk ink = InkInRow(image, static_cast<int>(5000 * dpi / 25400.0), 0, image.width());
+      EXPECT_NEAR(ink.runs, c.runs, c.runs / 20.0);
+    }
+  }
+}
+
+TEST_F(PaintTest, UnderlineAndStrikeOutSpanTheText) {
+  FontSpec plain;
+  plain.pointSize = 20;
+  FontSpec underlined = plain, struck = plain;
+  underlined.underline = true;
+  struck.strikeOut = true;
+  Document doc;
+  Page page;
+  page.width = 100000;
+  page.height = 60000;
+  page.items.push_back(Text(doc, 10000, 15000, "mmmm", plain));
+  page.items.push_back(Text(doc, 10000, 30000, "mmmm", underlined));
+  page.items.push_back(Text(doc, 10000, 45000, "mmmm", struck));
+  doc.pages.push_back(page);
+  const int dpi = 300;
+  const QImage image = Load(engine::WritePng(doc, dir_ / "decorated.png", dpi).front());
+  engine::QtTextMeasurer measurer;
+  const double width = measurer.Advance(plain, "mmmm");
+  const auto px = [&](double um) { return static_cast<int>(std::lround(um * dpi / 25400.0)); };
+  const int x0 = px(10000), x1 = px(10000 + width);
+  const double em = 20 * 25400.0 / 72;
+  // Is there a row between `from` and `to` µm below the baseline inked from
+  // the text's start to its end?
+  const auto bar = [&](int32_t baseline, double from, double to) {
+    for (int y = px(baseline + from); y <= px(baseline + to); ++y) {
+      const RowInk ink = InkInRow(image, y, x0, x1);
+      if (ink.runs == 1 && ink.dark >= (x1 - x0) * 9 / 10) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(bar(15000, 0.02 * em, 0.2 * em));  // nothing under plain text
+  EXPECT_TRUE(bar(30000, 0.02 * em, 0.2 * em));   // the underline
+  EXPECT_FALSE(bar(15000, -0.45 * em, -0.1 * em));  // the m's stems stand apart
+  EXPECT_TRUE(bar(45000, -0.45 * em, -0.1 * em));   // the strike-out joins them
 }
 
 // A 1×1 GIF whose one pixel is red.
@@ -404,17 +485,57 @@ TEST_F(PaintTest, UnknownPrinterIsNamed) {
   }
 }
 
-// Needs a CUPS queue that writes PDF files (scripts/cups-pdf-queue.sh sets one up).
-TEST_F(PaintTest, PrintsThroughCups) {
+// Pixels inked in `a` (gray < 128) with no ink (gray < 192) in `b` a pixel away or nearer.
+long StrayInk(const QImage& a, const QImage& b) {
+  long strays = 0;
+  long inked = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      if (qGray(a.pixel(x, y)) >= 128) continue;
+      ++inked;
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx)
+          near = b.valid(x + dx, y + dy) && qGray(b.pixel(x + dx, y + dy)) < 192;
+      strays += !near;
+    }
+  EXPECT_GT(inked, 500);
+  return strays;
+}
+
+std::string TestQueue() {
   const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
-  const std::string printer = queue ? queue : "TiskformPDF";
+  return queue ? queue : "TiskformPDF";
+}
+
+bool QueueExists(const std::string& name) {
+  return Shell("lpstat -p '" + name + "' 2>/dev/null").find("printer " + name + " ") != std::string::npos;
+}
+
+TEST_F(PaintTest, CupsRefusalIsAnError) {
+  const std::string printer = TestQueue() + "Rejecting";
+  if (!QueueExists(printer)) GTEST_SKIP() << "no CUPS queue " << printer;
+  try {
+    engine::PrintDocument(PayslipDoc(), printer);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::EWriteError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot print to printer " + printer + ": Destination \"" + printer + "\" is not accepting jobs.");
+  }
+}
+
+// Needs a CUPS queue that writes PDF files (scripts/cups-pdf-queue.sh sets one
+// up). The queue's files go through PostScript, which keeps the page but not
+// the text's Unicode: the test compares the printed page with the PNG
+// device's picture of it.
+TEST_F(PaintTest, PrintsThroughCups) {
+  const std::string printer = TestQueue();
   const char* outDir = std::getenv("TISKFORM_TEST_PRINTER_OUT");
   const std::string out = outDir ? outDir : "/var/spool/cups-pdf/tiskform";
-  if (Shell("lpstat -p '" + printer + "' 2>/dev/null").find(printer) == std::string::npos)
-    GTEST_SKIP() << "no CUPS queue " << printer;
+  if (!QueueExists(printer)) GTEST_SKIP() << "no CUPS queue " << printer;
 
   Document doc = PayslipDoc();
-  doc.title = "tiskform-cups-test-" + std::to_string(::getpid());
+  doc.title = "tiskform-cups-test-" + std::to_string(::getpid());  // cups-pdf names the file by it
   std::error_code ec;
   const auto before = fs::exists(out, ec) ? Listing(out) : std::vector<std::string>{};
   engine::PrintDocument(doc, printer);
@@ -429,10 +550,25 @@ TEST_F(PaintTest, PrintsThroughCups) {
         pdf = out + "/" + name;
   }
   ASSERT_FALSE(pdf.empty()) << "the queue wrote no PDF into " << out;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let it finish writing
-  const std::string text = PdfText(pdf);
-  EXPECT_NE(text.find("Příjmení: Žluťoučký kůň"), std::string::npos) << text;
-  EXPECT_NE(text.find("Čistá mzda 12 345,00 Kč"), std::string::npos) << text;
+  std::string info;
+  for (int i = 0; i < 50 && info.find("Pages:") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // still being written
+    info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+  }
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+  EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
+
+  const int dpi = 100;
+  Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" + (dir_ / "printed") + "'");
+  const QImage printed = Load(dir_ / "printed.png");
+  const QImage expected = Load(engine::WritePng(doc, dir_ / "expected.png", dpi).front());
+  ASSERT_LE(std::abs(printed.width() - expected.width()), 1);  // rounded up or down
+  ASSERT_LE(std::abs(printed.height() - expected.height()), 1);
+  EXPECT_TRUE(IsRed(PixelAt(printed, 45000, 75000, dpi)));
+  // Edges are smoothed a little differently: ink must stand within a pixel
+  // of ink in the other picture, both ways.
+  const long strays = StrayInk(expected, printed) + StrayInk(printed, expected);
+  EXPECT_LT(strays, 20);
   fs::remove(pdf, ec);
 }
 

@@ -10,7 +10,12 @@ namespace rtm {
 
 enum ExitCode : int { kExitOk = 0, kExitError = 1, kExitUsage = 2 };
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+using Command = int (*)(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err);
+
+// `render` is given by the program that can paint (null: not in this build).
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        Command render = nullptr);
 
 // `rtm check [--verbose] [--json] TEMPLATE...`, the arguments after "check":
 // OK or the error (file:line:column) for each file; exit 0 when all read.

@@ -1,0 +1,351 @@
+// Print jobs through the real program to PDF, read back with poppler's
+// pdftotext and pdfinfo: what stands on the pages, how they break, their size.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run_fixture.h"
+
+using runtest::WriteTable;
+using testutil::ReadFile;
+using testutil::WriteFile;
+
+namespace {
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// Texts of one page (1-based), or of all pages when `page` is 0, layout kept.
+std::string PdfText(const std::string& pdf, int page = 0) {
+  const std::string range =
+      page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : std::string();
+  return Capture("pdftotext -layout" + range + " '" + pdf + "' - 2>/dev/null");
+}
+
+std::string PdfInfo(const std::string& pdf, const std::string& key) {
+  const std::string info = Capture("pdfinfo '" + pdf + "' 2>/dev/null");
+  const size_t at = info.find(key + ":");
+  if (at == std::string::npos) return {};
+  size_t b = info.find_first_not_of(' ', at + key.size() + 1);
+  return info.substr(b, info.find('\n', b) - b);
+}
+
+class PrintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data_ = dir_ / "data";
+    home_ = dir_ / "home";
+    std::filesystem::create_directories(home_ + "/RB");
+  }
+
+  struct Result {
+    int code;
+    std::string err;
+  };
+  Result Tiskform(const std::string& args) {
+    const std::string cmd = "cd '" + dir_.path() +
+                            "' && timeout 120 env -u TISKFORM_DEVICE -u TISKFORM_OUTPUT -u LC_ALL "
+                            "-u DISPLAY -u WAYLAND_DISPLAY LANG=C.UTF-8 "
+                            "TISKFORM_DECIMAL_SEPARATOR=, TISKFORM_HOME='" +
+                            home_ + "' " TISKFORM_EXE " " + args + " >out 2>err";
+    const int status = std::system(cmd.c_str());
+    return {WEXITSTATUS(status), ReadFile(dir_ / "err")};
+  }
+
+  testutil::TempDir dir_;
+  std::string data_, home_;
+};
+
+// A wage list: a group per person with its total, the grand total, and
+// "Strana n z m" in the footer. Bands of 10 mm on a page with room for 24.
+const char* const kWageList = R"(object TppReport
+  PrinterSetup.DocumentName = 'Mzdy'
+  PrinterSetup.PaperName = 'A4'
+  PrinterSetup.PaperSize = 9
+  PrinterSetup.mmPaperWidth = 210000
+  PrinterSetup.mmPaperHeight = 297000
+  PrinterSetup.mmMarginBottom = 18500
+  PrinterSetup.mmMarginLeft = 10000
+  PrinterSetup.mmMarginRight = 10000
+  PrinterSetup.mmMarginTop = 18500
+  Units = utMillimeters
+  DataPipelineName = 'ppDBPipeline1'
+  PassSetting = psTwoPass
+  object ppHeaderBand1: TppHeaderBand
+    mmHeight = 10000
+    object ppLabel1: TppLabel
+      Caption = 'Seznam mezd '#8211' '#268'ty'#345'i '#345'ady'
+      Font.Name = 'Arial'
+      Font.Size = 12
+      mmLeft = 0
+      mmTop = 0
+      mmWidth = 120000
+      mmHeight = 6000
+    end
+  end
+  object ppDetailBand1: TppDetailBand
+    mmHeight = 10000
+    object ppDBText1: TppDBText
+      DataField = 'Prijmeni'
+      DataPipelineName = 'ppDBPipeline1'
+      mmLeft = 10000
+      mmTop = 0
+      mmWidth = 80000
+      mmHeight = 5000
+    end
+    object ppDBText2: TppDBText
+      DataField = 'HrubaMzda'
+      DataPipelineName = 'ppDBPipeline1'
+      DisplayFormat = '#,0.00'
+      TextAlignment = taRightJustified
+      mmLeft = 100000
+      mmTop = 0
+      mmWidth = 60000
+      mmHeight = 5000
+    end
+  end
+  object ppFooterBand1: TppFooterBand
+    mmHeight = 10000
+    object ppSystemVariable1: TppSystemVariable
+      VarType = vtPageSetDesc
+      mmLeft = 150000
+      mmTop = 0
+      mmWidth = 40000
+      mmHeight = 5000
+    end
+  end
+  object ppSummaryBand1: TppSummaryBand
+    mmHeight = 10000
+    object ppLabel3: TppLabel
+      Caption = 'Celkem za firmu'
+      mmLeft = 10000
+      mmTop = 0
+      mmWidth = 60000
+      mmHeight = 5000
+    end
+    object ppDBCalc2: TppDBCalc
+      DataField = 'HrubaMzda'
+      DataPipelineName = 'ppDBPipeline1'
+      DisplayFormat = '#,0.00'
+      TextAlignment = taRightJustified
+      mmLeft = 100000
+      mmTop = 0
+      mmWidth = 60000
+      mmHeight = 5000
+    end
+  end
+  object ppGroup1: TppGroup
+    BreakName = 'Prijmeni'
+    DataPipelineName = 'ppDBPipeline1'
+    object ppGroupHeaderBand1: TppGroupHeaderBand
+      mmHeight = 10000
+      object ppDBText3: TppDBText
+        DataField = 'Prijmeni'
+        DataPipelineName = 'ppDBPipeline1'
+        Font.Style = [fsBold]
+        mmLeft = 0
+        mmTop = 0
+        mmWidth = 80000
+        mmHeight = 5000
+      end
+    end
+    object ppGroupFooterBand1: TppGroupFooterBand
+      mmHeight = 10000
+      object ppLabel2: TppLabel
+        Caption = 'Celkem za osobu'
+        mmLeft = 10000
+        mmTop = 0
+        mmWidth = 60000
+        mmHeight = 5000
+      end
+      object ppDBCalc1: TppDBCalc
+        DataField = 'HrubaMzda'
+        DataPipelineName = 'ppDBPipeline1'
+        DisplayFormat = '#,0.00'
+        ResetGroup = ppGroup1
+        TextAlignment = taRightJustified
+        mmLeft = 100000
+        mmTop = 0
+        mmWidth = 60000
+        mmHeight = 5000
+      end
+    end
+  end
+end
+)";
+
+TEST_F(PrintTest, MultiPageJobBreaksPagesAndGroupsWithTotalsAndPageNumbers) {
+  // Three people with 15, 15 and 25 wage records of 1 000,50 Kč each.
+  std::vector<runtest::Record> records;
+  const char* const people[] = {"Čermák", "Šťastná", "Žižka"};
+  for (int p = 0; p < 3; ++p)
+    for (int i = 0; i < (p == 2 ? 25 : 15); ++i)
+      records.push_back({{"Osoba", p + 1}, {"Prijmeni", people[p]}, {"HrubaMzda", 1000.5}});
+  WriteTable(data_, "F_VP", "VP.DAT", records);
+  WriteFile(home_ + "/RB/C1W.RTM", kWageList);
+
+  const Result r = Tiskform("--device=pdf --output=mzdy.pdf C1W F data VP.DAT SKSOUBOR");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string pdf = dir_ / "mzdy.pdf";
+  // 3 × (group header + footer) + 55 details + summary = 62 bands of 10 mm,
+  // 24 to a page between the page header and footer: three pages.
+  ASSERT_EQ(PdfInfo(pdf, "Pages"), "3");
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "Mzdy");
+  const std::string all = PdfText(pdf);
+  EXPECT_NE(all.find("Seznam mezd – Čtyři řady"), std::string::npos);
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    const std::string text = PdfText(pdf, page);
+    EXPECT_NE(text.find("Strana " + std::to_string(page) + " z 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Seznam mezd"), std::string::npos);  // the header on every page
+  }
+  // Group totals reset per person; the summary adds all 55 records.
+  std::vector<std::string> totals;
+  for (size_t at = 0; (at = all.find("Celkem za osobu", at)) != std::string::npos; ++at) {
+    const std::string line = all.substr(at, all.find('\n', at) - at);
+    totals.push_back(line.substr(line.find_first_not_of(' ', 15)));
+  }
+  ASSERT_EQ(totals.size(), 3u);
+  EXPECT_NE(totals[0].find("007,50"), std::string::npos) << totals[0];
+  EXPECT_EQ(totals[0], totals[1]);
+  EXPECT_NE(totals[2].find("25"), std::string::npos) << totals[2];
+  EXPECT_NE(totals[2].find("012,50"), std::string::npos) << totals[2];
+  const size_t grand = all.find("Celkem za firmu");
+  ASSERT_NE(grand, std::string::npos);
+  EXPECT_NE(all.substr(grand, all.find('\n', grand) - grand).find("027,50"), std::string::npos);
+  // Each person's group begins with its name in the group header.
+  for (const char* p : people) EXPECT_NE(all.find(p), std::string::npos) << p;
+}
+
+TEST_F(PrintTest, PaperHeightFollowsArgumentsThenParameterTableThenTemplate) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}, {"Prijmeni", "Nový"}}});
+  // Inches: the template stores no Units.
+  WriteFile(home_ + "/RB/C1W.RTM",
+            "object TppReport\n  PrinterSetup.mmPaperWidth = 210000\n"
+            "  PrinterSetup.mmPaperHeight = 297000\n"
+            "  object ppDetailBand1: TppDetailBand\n    mmHeight = 10000\n"
+            "    object ppDBText1: TppDBText\n      DataField = 'Prijmeni'\n"
+            "      mmWidth = 50000\n      mmHeight = 5000\n    end\n  end\nend\n");
+  WriteTable(data_, "F_PARAM", "PARAM.DAT", {{{"HeightF", 11.0}, {"Left", -1}, {"Top", -1},
+                                              {"Right", -1}, {"Bottom", -1}}});
+  struct Case {
+    const char* name;
+    const char* args;
+    const char* size;  // pdfinfo's "Page size"
+  } cases[] = {
+      {"the template", "SKSOUBOR", "595 x 842 pts (A4)"},
+      {"the parameter table, not divided", "PARAM.DAT", "595 x 792 pts"},
+      {"argument 6 divided by 100 wins over the table", "PARAM.DAT 1000", "595 x 720 pts"},
+      {"argument 6 as -1 keeps the template despite the table", "PARAM.DAT -1",
+       "595 x 842 pts (A4)"},
+      {"an argument that is no number sets nothing", "PARAM.DAT abc",
+       "595 x 842 pts (A4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_ / "p.pdf");
+    const Result r =
+        Tiskform(std::string("--device=pdf --output=p.pdf C1W F data VP.DAT ") + c.args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(PdfInfo(dir_ / "p.pdf", "Page size"), c.size);
+    EXPECT_NE(PdfText(dir_ / "p.pdf").find("Nový"), std::string::npos);
+  }
+}
+
+TEST_F(PrintTest, MarginsMoveTheContent) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}, {"Prijmeni", "Okraj"}}});
+  WriteFile(home_ + "/RB/C1W.RTM",
+            "object TppReport\n  Units = utMillimeters\n  PrinterSetup.mmPaperWidth = 210000\n"
+            "  PrinterSetup.mmPaperHeight = 297000\n  PrinterSetup.mmMarginLeft = 0\n"
+            "  PrinterSetup.mmMarginTop = 0\n"
+            "  object ppDetailBand1: TppDetailBand\n    mmHeight = 10000\n"
+            "    object ppDBText1: TppDBText\n      DataField = 'Prijmeni'\n"
+            "      mmWidth = 50000\n      mmHeight = 5000\n    end\n  end\nend\n");
+  // Left 100 mm and top 150 mm (arguments in hundredths of the unit).
+  const Result r = Tiskform(
+      "--device=pdf --output=m.pdf C1W F data VP.DAT SKSOUBOR -1 10000 -1 15000 -1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string bbox = Capture("pdftotext -bbox '" + (dir_ / "m.pdf") + "' - 2>/dev/null");
+  const size_t word = bbox.find(">Okraj<");
+  ASSERT_NE(word, std::string::npos) << bbox;
+  const size_t tag = bbox.rfind("<word", word);
+  const std::string attrs = bbox.substr(tag, word - tag);
+  auto attr = [&](const char* name) {
+    const size_t a = attrs.find(std::string(name) + "=\"");
+    return std::stod(attrs.substr(a + std::string(name).size() + 2));
+  };
+  EXPECT_NEAR(attr("xMin") * 25.4 / 72, 100, 1.5);  // mm
+  EXPECT_NEAR(attr("yMin") * 25.4 / 72, 150, 2.5);
+}
+
+TEST_F(PrintTest, TraceOfAPrintedJob) {
+  WriteFile(home_ + "/TISKFORM.INI", "1");
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}}});
+  WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
+  const Result r =
+      Tiskform("--device=pdf --output=t.pdf C1W F data VP.DAT SKSOUBOR 2970 -1");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string log = ReadFile(home_ + "/TISKFORM.LOG");
+  std::vector<std::string> tail;
+  for (size_t at = log.find("FormShow: 12 -"); at != std::string::npos;) {
+    const size_t eol = log.find("\r\n", at);
+    const size_t start = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
+    std::string line = log.substr(start, eol - start);
+    // Without the time stamp "d.m.yyyy hh.nn.ss.zzz ".
+    const size_t stamp = line.find(' ', line.find(' ') + 1);
+    tail.push_back(line.substr(stamp + 1));
+    at = eol == std::string::npos || eol + 2 >= log.size() ? std::string::npos : eol + 2;
+  }
+  const std::vector<std::string> expected = {
+      "TFTiskform.FormShow: 12 - Po DataSource1.DataSet := Mem ",
+      "TFTiskform.FormShow: 15 - if ParamCount>=6 ",
+      "TFTiskform.FormShow: 16 - if ParamCount>=7 ",
+      "TFTiskform.FormShow: 20 - P\xF8" "ed R_X113.Print ",
+      "TFTiskform.FormClose: 26 - Z ",
+      "TFTiskform.FormClose: 27 - K ",
+      "TFTiskform.FormShow: 21 - Po R_X113.Print ",
+      "************ KONEC programu Tiskform ",
+      " ",
+  };
+  EXPECT_EQ(tail, expected) << log;
+}
+
+TEST_F(PrintTest, ATemplateThatCannotBeReadPrintsNothing) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}}});
+  WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\n  object ppLabel1: TppLabel\n"
+                                   "    Caption = 'V'#253'plat\n  end\nend\n");
+  const Result r = Tiskform("--device=pdf --output=x.pdf C1W F data VP.DAT SKSOUBOR");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err, "Tiskform: " + home_ + "/RB/C1W.RTM:3:22: unterminated string\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "x.pdf"));
+  EXPECT_EQ(Capture("ls -A '" + dir_.path() + "' | grep -c x.pdf"), "0\n");  // no temporary left
+}
+
+TEST_F(PrintTest, PngPagesAreNumbered) {
+  std::vector<runtest::Record> records(30, {{"Osoba", 1}, {"Prijmeni", "Malá"}});
+  WriteTable(data_, "F_VP", "VP.DAT", records);
+  std::string list = kWageList;
+  WriteFile(home_ + "/RB/C1W.RTM", list);
+  const Result r = Tiskform("--device=png --dpi=30 --output=s.png C1W F data VP.DAT SKSOUBOR");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "s-1.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "s-2.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "s-3.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "s.png"));
+  // 210 mm at 30 dpi.
+  EXPECT_NE(Capture("file '" + (dir_ / "s-1.png") + "'").find("248 x 351"), std::string::npos);
+}
+
+}  // namespace

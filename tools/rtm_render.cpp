@@ -1,0 +1,96 @@
+#include "tools/rtm_render.h"
+
+#include <charconv>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include "engine/devices.h"
+#include "engine/gui_application.h"
+#include "engine/json_record_source.h"
+#include "engine/layout.h"
+#include "engine/object_tree.h"
+#include "engine/qt_text_measurer.h"
+#include "engine/report_model.h"
+#include "platform/errors.h"
+#include "platform/win1250.h"
+#include "tools/rtm_tool.h"
+
+namespace rtm {
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    char c = s[s.size() - suffix.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> Value(const std::string& arg, const std::string& name) {
+  if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+  return std::nullopt;
+}
+
+}  // namespace
+
+int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::string templatePath, dataPath, output;
+  int dpi = 150;
+  for (const std::string& a : args) {
+    if (auto v = Value(a, "--data")) {
+      dataPath = *v;
+    } else if (auto v = Value(a, "--output")) {
+      output = *v;
+    } else if (auto v = Value(a, "--dpi")) {
+      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), dpi);
+      if (ec != std::errc() || end != v->data() + v->size() || dpi < 10 || dpi > 2400) {
+        err << "rtm: --dpi takes a whole number from 10 to 2400\n";
+        return kExitUsage;
+      }
+    } else if (!a.empty() && a[0] == '-') {
+      err << "rtm: unknown option " << a << "\n";
+      return kExitUsage;
+    } else if (templatePath.empty()) {
+      templatePath = a;
+    } else {
+      err << "rtm: render takes one template\n";
+      return kExitUsage;
+    }
+  }
+  const bool pdf = EndsWith(output, ".pdf"), png = EndsWith(output, ".png");
+  if (templatePath.empty() || (!pdf && !png)) {
+    err << "rtm: render needs a template and --output=OUT.pdf or OUT.png\n";
+    return kExitUsage;
+  }
+  try {
+    const engine::Template tmpl = engine::LoadTemplateFile(templatePath);
+    std::unique_ptr<engine::JsonRecordSource> data;
+    if (!dataPath.empty())
+      data = std::make_unique<engine::JsonRecordSource>(engine::JsonRecordSource::FromFile(dataPath));
+    engine::EnsureGuiApplication();
+    engine::QtTextMeasurer measurer;
+    std::vector<engine::Note> notes = tmpl.notes;
+    engine::LayoutOptions options;
+    options.notes = &notes;
+    const engine::Document doc = engine::LayOutReport(tmpl.report, data.get(), measurer, options);
+    for (const engine::Note& n : notes)
+      err << templatePath << ":" << n.line << ": skipped: " << n.text << "\n";
+    if (pdf) {
+      engine::WritePdf(doc, output);
+      out << output << ": " << doc.pages.size() << " pages\n";
+    } else {
+      for (const std::string& written : engine::WritePng(doc, output, dpi)) out << written << "\n";
+    }
+    return kExitOk;
+  } catch (const platform::Exception& e) {
+    err << "rtm: " << platform::Win1250ToUtf8(e.what()) << "\n";
+  } catch (const std::exception& e) {
+    err << "rtm: " << e.what() << "\n";
+  }
+  return kExitError;
+}
+
+}  // namespace rtm

@@ -1,0 +1,15 @@
+// `rtm render`: a template laid out with the records of a json export (or
+// none) and written to PDF or PNG, for the people who keep the RB folder.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace rtm {
+
+// The arguments after "render": TEMPLATE [--data=FILE.json] --output=OUT.pdf|OUT.png
+// [--dpi=N]. Lists what the engine skipped on `err`.
+int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace rtm
