@@ -28,12 +28,14 @@ double MicronsPerUnit(engine::Units units) {
 namespace {
 
 // The property is a single-precision number in report units; the setup keeps µm.
-void Set(int32_t& target, float value, engine::Units units) {
+// A value no paper can have (a negative margin, a sheet of no height, or one
+// beyond any sheet) would print nothing readable; such an override is ignored
+// like a text that does not convert. Parameter tables that leave the paper
+// height at 0 are common.
+void Set(int32_t& target, float value, engine::Units units, bool isPaperHeight) {
   const double microns = std::round(static_cast<double>(value) * MicronsPerUnit(units));
-  // A value no paper can have (negative, or beyond any sheet) would make the
-  // layout meaningless; such an override is ignored like a text that does not
-  // convert.
   if (!(microns >= 0) || microns > 10'000'000) return;
+  if (isPaperHeight && microns < 1000) return;
   target = static_cast<int32_t>(microns);
 }
 
@@ -63,9 +65,9 @@ void ApplyPrinterOverrides(engine::PrinterSetup& setup, engine::Units units,
       const std::string& arg = args[static_cast<size_t>(o.position - 1)];
       if (arg == "-1") continue;
       if (auto v = platform::TryStrToFloat(arg, platform::Regional().decimalSeparator))
-        Set(*o.property, static_cast<float>(*v / 100.0), units);
+        Set(*o.property, static_cast<float>(*v / 100.0), units, o.position == 6);
     } else if (o.parameter > -1) {
-      Set(*o.property, o.parameter, units);
+      Set(*o.property, o.parameter, units, o.position == 6);
     }
   }
 }

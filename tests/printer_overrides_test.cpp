@@ -86,6 +86,9 @@ TEST(PrinterOverrides, ArgumentsThenParametersThenTemplate) {
       {"all five in order, the rest from the parameters", Args({"-1", "100", "200", "300", "400"}),
        Params(5, 5, 5, 5, 5), engine::Units::kMillimeters, With(297000, 1000, 2000, 3000, 4000),
        {k15, k16, k17, k18, k19}},
+      {"a paper height of 0 from the table or the command line keeps the template",
+       Args({"0"}), Params(0, 0, 0, 0, 0), engine::Units::kInches,
+       With(297000, 0, 0, 0, 0), {k15}},
       {"screen pixels", Args({"9600"}), none, engine::Units::kScreenPixels,
        With(25400, 10000, 11000, 12000, 13000), {k15}},
   };
