@@ -3,4 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh default
+# A CUPS server with a PDF queue for the printer device's tests.
+bash scripts/cups-pdf-queue.sh
 ctest --preset default --timeout 300
