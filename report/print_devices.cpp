@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/devices.h"
-#include "engine/gui_application.h"
+#include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
@@ -14,7 +14,7 @@ namespace report {
 
 int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
   try {
-    engine::EnsureGuiApplication();
+    const engine::GuiSession session;
     engine::QtTextMeasurer measurer;
     const engine::Report report = JobReport(form);
     TraceBeforePrint(form.Trace());

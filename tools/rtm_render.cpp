@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/devices.h"
-#include "engine/gui_application.h"
+#include "engine/gui_session.h"
 #include "engine/json_record_source.h"
 #include "engine/layout.h"
 #include "engine/object_tree.h"
@@ -70,7 +70,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::unique_ptr<engine::JsonRecordSource> data;
     if (!dataPath.empty())
       data = std::make_unique<engine::JsonRecordSource>(engine::JsonRecordSource::FromFile(dataPath));
-    engine::EnsureGuiApplication();
+    const engine::GuiSession session;
     engine::QtTextMeasurer measurer;
     std::vector<engine::Note> notes = tmpl.notes;
     engine::LayoutOptions options;
