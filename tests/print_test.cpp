@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -346,6 +349,82 @@ TEST_F(PrintTest, PngPagesAreNumbered) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "s.png"));
   // 210 mm at 30 dpi.
   EXPECT_NE(Capture("file '" + (dir_ / "s-1.png") + "'").find("248 x 351"), std::string::npos);
+}
+
+TEST_F(PrintTest, DemoPayslipJobPrintsItsValues) {
+  ASSERT_EQ(std::system(("'" MAKE_DEMO_DATA_EXE "' '" + dir_.path() + "' >/dev/null").c_str()), 0);
+  std::filesystem::remove_all(home_ + "/RB");
+  std::filesystem::copy(DEMO_FORMS_DIR, home_ + "/RB");
+  const Result r =
+      Tiskform("--device=pdf --output=pasky.pdf C1W F data VYPLPAS.DAT SKSOUBOR");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::string pdf = dir_ / "pasky.pdf";
+  EXPECT_EQ(PdfInfo(pdf, "Title"), "Výplatní pásky");
+  std::string text = PdfText(pdf);
+  // Amounts are grouped with no-break spaces; read them as plain ones.
+  for (size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;) text.replace(at, 2, " ");
+  for (const char* expected : {"VÝPLATNÍ PÁSKA", "Šedivý", "Jiří", "Žáková", "Markéta",
+                               "Strojírny Vysočina a.s.", "Základní mzda", "32 895,00",
+                               "30 645,00", "Strana 1 z 2"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+TEST_F(PrintTest, PrinterDeviceThroughCups) {
+  const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
+  const std::string printer = queue ? queue : "TiskformPDF";
+  const char* outDir = std::getenv("TISKFORM_TEST_PRINTER_OUT");
+  const std::string out = outDir ? outDir : "/var/spool/cups-pdf/tiskform";
+  if (Capture("lpstat -p '" + printer + "' 2>/dev/null").find("printer " + printer + " ") ==
+      std::string::npos)
+    GTEST_SKIP() << "no CUPS queue " << printer << " (scripts/cups-pdf-queue.sh makes one)";
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}, {"Prijmeni", "Tisk"}}});
+  // cups-pdf names its file after the job's title: the document name.
+  const std::string title = "tiskform-printer-device-" + std::to_string(::getpid());
+  WriteFile(home_ + "/RB/C1W.RTM",
+            "object TppReport\n  PrinterSetup.DocumentName = '" + title + "'\n"
+            "  PrinterSetup.mmPaperWidth = 210000\n  PrinterSetup.mmPaperHeight = 297000\n"
+            "  object ppDetailBand1: TppDetailBand\n    mmHeight = 10000\n"
+            "    object ppDBText1: TppDBText\n      DataField = 'Prijmeni'\n"
+            "      mmWidth = 50000\n      mmHeight = 5000\n    end\n  end\nend\n");
+  const Result r = Tiskform("--device=printer --printer=" + printer +
+                            " C1W F data VP.DAT SKSOUBOR");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string pdf;
+  for (int i = 0; i < 600 && pdf.empty(); ++i) {
+    ::usleep(100'000);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(out, ec))
+      if (e.path().filename().string().find(title) != std::string::npos) pdf = e.path();
+  }
+  ASSERT_FALSE(pdf.empty()) << "the queue wrote no PDF into " << out;
+  std::string pages;
+  for (int i = 0; i < 50 && pages.empty(); ++i) {
+    ::usleep(100'000);  // still being written
+    pages = PdfInfo(pdf, "Pages");
+  }
+  EXPECT_EQ(pages, "1");
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "595 x 842 pts (A4)");
+  std::filesystem::remove(pdf);
+}
+
+// Every report definition of the corpus renders to PDF with no data; what the
+// engine skips is listed, never an error.
+TEST(RtmRender, EveryCorpusReportRendersToPdf) {
+  if (!std::filesystem::is_directory(TEMPLATE_CORPUS_DIR))
+    GTEST_SKIP() << "no corpus at " << TEMPLATE_CORPUS_DIR;
+  testutil::TempDir dir;
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(TEMPLATE_CORPUS_DIR)) {
+    if (e.path().extension() != ".txt") continue;
+    SCOPED_TRACE(e.path().filename().string());
+    ++files;
+    const std::string pdf = dir / (e.path().stem().string() + ".pdf");
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" RTM_EXE "' render '" +
+                            e.path().string() + "' --output='" + pdf + "' >/dev/null 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    EXPECT_NE(PdfInfo(pdf, "Pages"), "");
+  }
+  EXPECT_EQ(files, 25);
 }
 
 }  // namespace
