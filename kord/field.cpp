@@ -8,6 +8,7 @@
 #include "kord/errors.h"
 #include "kord/file.h"
 #include "kord/format.h"
+#include "kord/little_endian.h"
 #include "kord/table.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
@@ -266,9 +267,7 @@ TKordFieldT::TKordFieldT(TKordTable* t, std::string name, int64_t offset)
 
 std::string TKordFieldT::Read(bool keepLineBreaks) {
   const uint8_t* b = Bytes();
-  memoPosition_ =
-      static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-                           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
+  memoPosition_ = le::GetI32(b);
   std::string text;
   ReadOnlyFile* memo = KordTable()->MemoFile();
   if (memoPosition_ != 0 && memo)
@@ -295,7 +294,7 @@ std::string ReadMemoText(ReadOnlyFile& memo, int32_t position, TCodingType mode,
   uint64_t pos = static_cast<uint64_t>(position);
   if (memo.ReadSome(pos, lengthBytes, kMemoLengthSize) != kMemoLengthSize) return text;
   pos += kMemoLengthSize;
-  const unsigned length = lengthBytes[0] | (lengthBytes[1] << 8);
+  const unsigned length = le::GetU16(lengthBytes);
   // Continuations could point anywhere, even back: never take more bytes than
   // the file holds, nor follow more links than the text has characters (a
   // chain of links that carry no text would otherwise walk the whole file
@@ -339,8 +338,7 @@ std::string ReadMemoText(ReadOnlyFile& memo, int32_t position, TCodingType mode,
               kMemoLinkSize - 1 - inPiece)
         break;
       used += kMemoLinkSize - 1;
-      pos = static_cast<uint64_t>(link[1]) << 8 | static_cast<uint64_t>(link[2]) << 16 |
-            static_cast<uint64_t>(link[3]) << 24;
+      pos = le::GetU32(link);  // link[0] is the 0 byte that started it
       piece.clear();
       at = 0;
       next = kFirstPiece;
