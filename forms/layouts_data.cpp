@@ -1,3 +1,7 @@
+// The table components of the main window as its form declares them: each
+// table's name, its property values and its field definition lines, copied
+// in declared order. The run copies a form's input fields by name into the
+// memory dataset of datasets_data.cpp (run_test checks that each fits).
 #include <iterator>
 
 #include "forms/layouts.h"
