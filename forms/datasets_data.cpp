@@ -1,3 +1,9 @@
+// The memory datasets of the main window as its form declares them: each
+// field's name, type, size and whether it is calculated, in declared order.
+// Persistent fields named like a field of the form's input table
+// (layouts_data.cpp) are filled from it by the run; the others by the
+// calculated-field handlers (calcfields.cpp) or by the run itself (the firm
+// identity, the run parameters, Formular).
 #include "forms/datasets.h"
 
 namespace forms {

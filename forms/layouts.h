@@ -25,7 +25,4 @@ const TableLayout* FindTableLayout(std::string_view name);  // case ignored
 // first, then Indexed, EncodeMode emKamenicky, CutTrailSPC and Exclusive false.
 std::unique_ptr<kord::TKordTable> CreateTable(const TableLayout& layout);
 
-// The hidden memo Memo1 describing the input tables (Windows-1250).
-const std::vector<std::string>& Memo1Lines();
-
 }  // namespace forms

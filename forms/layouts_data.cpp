@@ -1,3 +1,7 @@
+// The table components of the main window as its form declares them: each
+// table's name, its property values and its field definition lines, copied
+// in declared order. The run copies a form's input fields by name into the
+// memory dataset of datasets_data.cpp (run_test checks that each fits).
 #include <iterator>
 
 #include "forms/layouts.h"
@@ -637,33 +641,6 @@ const std::vector<TableLayout>& TableLayouts() {
       {"F_ZP", false, {std::begin(kFZP), std::end(kFZP)}},
   };
   return layouts;
-}
-
-const std::vector<std::string>& Memo1Lines() {
-  static const std::vector<std::string> lines = [] {
-    const char* const utf8[] = {
-        "F_PRIJMYI ... Potvrzení o zdanitelných příjmech ze závislé činnosti a zfunkčních požitků "
-        "M0W",
-        "F_SOUBDANI ... roční zúčtování daně    A3VW",
-        "F_PARAM ... parametrický soubor, název je v 5. parametru - SkSoubor, cesta je stejná jako "
-        "u datového souboru",
-        "                      má stejnou strukturu jako VYBERWIN, viz. A3VW",
-        "F_SU1 ......... Přehled souhrnných údajů",
-        "F_VP ......... Výplatní pásek, HM, dovolená",
-        "F_A441 .... Potvrzení o zaplacení čl. příspěvků odb. org.",
-        "F_PARAM2 ... V memu je struktura souboru pro 2. param. soubor VYBERWI2",
-        "F_ELDP ... Evidenční list důchodového pojištění",
-        "F_NDCSSZ ... ND: Příloha k žádosti o:",
-        "F_CSSZ ....... Přehled o výši pojistného a vyplacených dávkách",
-        "F_X113 ...... Oznámení o nástupu do zaměstnání (přihláška, odhláška)",
-        "                    a Hromadné oznámení zaměstnání pro ZP",
-        "F_ZP  ........ Přehled o platbě pojistného zaměstnavatele pro ZP",
-    };
-    std::vector<std::string> v;
-    for (const char* line : utf8) v.push_back(platform::Utf8ToWin1250(line));
-    return v;
-  }();
-  return lines;
 }
 
 }  // namespace forms

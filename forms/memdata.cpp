@@ -12,21 +12,19 @@ namespace {
 
 using platform::EConvertError;
 
-uint64_t GetVarint(std::string_view in, size_t& pos) {
-  uint64_t v = 0;
-  for (int shift = 0; pos < in.size(); shift += 7) {
-    const uint8_t b = static_cast<uint8_t>(in[pos++]);
-    v |= static_cast<uint64_t>(b & 0x7F) << shift;
-    if (!(b & 0x80)) break;
+FieldCoding CodingOf(FieldType type, bool calculated) {
+  if (calculated) return FieldCoding::kNotStored;
+  switch (type) {
+    case FieldType::kText:
+    case FieldType::kBlob:
+      return FieldCoding::kBytes;
+    case FieldType::kFloat:
+    case FieldType::kDate:
+    case FieldType::kDateTime:
+      return FieldCoding::kDouble;
+    default:
+      return FieldCoding::kInteger;
   }
-  return v;
-}
-
-uint64_t ZigZag(int64_t v) {
-  return (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63);
-}
-int64_t UnZigZag(uint64_t v) {
-  return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
 }
 
 // Decimal text with the regional separator to ten-thousandths, rounding half
@@ -419,6 +417,7 @@ MemDataset::MemDataset(std::string name, std::vector<FieldDef> fields) : name_(s
         std::unique_ptr<MemField>(new MemField(this, std::move(fields[i]), static_cast<int>(i))));
   }
   buffer_.resize(fields_.size());
+  for (const auto& f : fields_) codings_.push_back(CodingOf(f->DataType(), f->Calculated()));
 }
 
 MemDataset::~MemDataset() = default;
@@ -467,10 +466,7 @@ void MemDataset::Open() {
 
 void MemDataset::Close() {
   state_ = DataSetState::kInactive;
-  records_.clear();
-  records_.shrink_to_fit();
-  chunks_.clear();
-  chunkUsed_ = chunkSize_ = chunkBytes_ = 0;
+  store_.Clear();
   order_.clear();
   current_ = -1;
   for (auto& v : buffer_) v = Value{};
@@ -522,47 +518,6 @@ void MemDataset::Insert() {
   calcDirty_ = static_cast<bool>(OnCalcFields);
 }
 
-void MemDataset::Encode() const {
-  // Room for the worst case first, then raw writes: appending byte by byte
-  // costs more than the encoding itself.
-  size_t bound = 0;
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (!buffer_[i].null) bound += 20 + buffer_[i].s.size();
-  std::string& out = encodeScratch_;
-  out.resize(bound);
-  char* o = out.data();
-  auto varint = [&o](uint64_t v) {
-    while (v >= 0x80) {
-      *o++ = static_cast<char>(v | 0x80);
-      v >>= 7;
-    }
-    *o++ = static_cast<char>(v);
-  };
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    const Value& v = buffer_[i];
-    if (v.null || fields_[i]->Calculated()) continue;
-    varint(i);
-    switch (fields_[i]->DataType()) {
-      case FieldType::kText:
-      case FieldType::kBlob:
-        varint(v.s.size());
-        std::memcpy(o, v.s.data(), v.s.size());
-        o += v.s.size();
-        break;
-      case FieldType::kFloat:
-      case FieldType::kDate:
-      case FieldType::kDateTime:
-        std::memcpy(o, &v.d, 8);
-        o += 8;
-        break;
-      default:
-        varint(ZigZag(v.i));
-        break;
-    }
-  }
-  out.resize(static_cast<size_t>(o - out.data()));
-}
-
 void MemDataset::ResetBuffer() {
   for (auto& v : buffer_) {
     v.null = true;
@@ -572,39 +527,10 @@ void MemDataset::ResetBuffer() {
   }
 }
 
-void MemDataset::Decode(std::string_view record) {
-  ResetBuffer();
-  size_t pos = 0;
-  while (pos < record.size()) {
-    const size_t i = GetVarint(record, pos);
-    Value& v = buffer_[i];
-    v.null = false;
-    switch (fields_[i]->DataType()) {
-      case FieldType::kText:
-      case FieldType::kBlob: {
-        const size_t n = GetVarint(record, pos);
-        v.s.assign(record.substr(pos, n));
-        pos += n;
-        break;
-      }
-      case FieldType::kFloat:
-      case FieldType::kDate:
-      case FieldType::kDateTime:
-        std::memcpy(&v.d, record.data() + pos, 8);
-        pos += 8;
-        break;
-      default:
-        v.i = UnZigZag(GetVarint(record, pos));
-        break;
-    }
-  }
-}
-
 void MemDataset::Post() {
   if (state_ != DataSetState::kInsert) return;
-  const uint32_t id = static_cast<uint32_t>(records_.size());
-  Encode();
-  Store();
+  EncodeRecord(codings_, buffer_, encodeScratch_);
+  const uint32_t id = store_.Add(encodeScratch_);
   if (sortedIndex_ >= 0) {
     // Sorted lazily: the run inserts many records before anyone looks.
     order_.push_back(id);
@@ -634,9 +560,9 @@ void MemDataset::Cancel() {
 void MemDataset::EnsureSorted() {
   if (!sortDirty_ || sortedIndex_ < 0) return;
   sortDirty_ = false;
-  std::vector<std::string> keys(records_.size());
+  std::vector<std::string> keys(store_.Count());
   for (uint32_t id : order_) {
-    Decode(Stored(id));
+    Decode(store_.Get(id));
     keys[id] = buffer_[sortedIndex_].s;
   }
   std::vector<uint32_t> ids(order_.begin(), order_.end());
@@ -651,7 +577,7 @@ void MemDataset::EnsureSorted() {
 }
 
 void MemDataset::Fetch() {
-  Decode(Stored(order_[current_]));
+  Decode(store_.Get(order_[current_]));
   RunCalc();
 }
 
@@ -706,23 +632,8 @@ void MemDataset::Prior() {
   eof_ = false;
 }
 
-void MemDataset::Store() {
-  constexpr size_t kChunk = 1 << 20;
-  const size_t n = encodeScratch_.size();
-  if (chunks_.empty() || chunkUsed_ + n > chunkSize_) {
-    chunkSize_ = std::max(kChunk, n);
-    chunks_.emplace_back(new char[chunkSize_]);
-    chunkBytes_ += chunkSize_;
-    chunkUsed_ = 0;
-  }
-  std::memcpy(chunks_.back().get() + chunkUsed_, encodeScratch_.data(), n);
-  records_.push_back({static_cast<uint32_t>(chunks_.size() - 1), static_cast<uint32_t>(chunkUsed_),
-                      static_cast<uint32_t>(n)});
-  chunkUsed_ += n;
-}
-
 size_t MemDataset::StoredBytes() const {
-  return chunkBytes_ + records_.capacity() * sizeof(RecordRef) + order_.size() * sizeof(uint32_t);
+  return store_.Bytes() + order_.size() * sizeof(uint32_t);
 }
 
 }  // namespace forms

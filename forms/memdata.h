@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "forms/record_codec.h"
+#include "forms/record_store.h"
 #include "platform/errors.h"
 #include "platform/variant.h"
 
@@ -149,12 +151,7 @@ class MemDataset {
 
  private:
   friend class MemField;
-  struct Value {
-    bool null = true;
-    int64_t i = 0;  // integers, currency, Booleans
-    double d = 0;   // float, date, date-time
-    std::string s;  // text, blob
-  };
+  using Value = RecordValue;
 
   void CheckActive() const;
   Value& Slot(int index) { return buffer_[index]; }
@@ -162,14 +159,8 @@ class MemDataset {
   void Modified(int index);
   void RunCalc();
   void Fetch();
-  void Encode() const;  // into encodeScratch_
-  std::string_view Stored(uint32_t id) const {
-    const RecordRef& r = records_[id];
-    return {chunks_[r.chunk].get() + r.offset, r.length};
-  }
-  void Store();  // encodeScratch_ as a new record
   void ResetBuffer();
-  void Decode(std::string_view record);
+  void Decode(std::string_view record) { DecodeRecord(codings_, record, buffer_); }
   void EnsureSorted();
 
   std::string name_;
@@ -189,17 +180,9 @@ class MemDataset {
   bool sortDirty_ = false;
 
   DataSetState state_ = DataSetState::kInactive;
-  // Records by id, compactly encoded one after another in one pool.
-  struct RecordRef {
-    uint32_t chunk;
-    uint32_t offset;
-    uint32_t length;
-  };
-  // Filled chunk by chunk, never moved: growing one buffer would copy it all.
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  size_t chunkUsed_ = 0, chunkSize_ = 0, chunkBytes_ = 0;
-  std::vector<RecordRef> records_;
-  mutable std::string encodeScratch_;
+  std::vector<FieldCoding> codings_;  // per field, how its value is stored
+  RecordStore store_;                 // the records by id, encoded
+  std::string encodeScratch_;
   std::deque<uint32_t> order_;  // record ids in dataset order
   int current_ = -1;
   uint32_t currentId_ = UINT32_MAX;  // sorted mode: the record to find again after sorting

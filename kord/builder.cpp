@@ -5,6 +5,7 @@
 
 #include "kord/errors.h"
 #include "kord/format.h"
+#include "kord/little_endian.h"
 
 namespace kord {
 
@@ -84,8 +85,7 @@ void RecordBuilder::SetNumber(std::string_view name, double value) {
       at[0] = static_cast<uint8_t>(value);
       break;
     case TKordFieldType::ftMemo: {
-      const uint32_t pos = static_cast<uint32_t>(static_cast<int32_t>(value));
-      for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(pos >> (8 * i));
+      le::PutI32(at, static_cast<int32_t>(value));
       break;
     }
     default:
@@ -99,20 +99,18 @@ void RecordBuilder::End() {
 }
 
 std::string RecordBuilder::DataFile() const {
-  std::string file(kHeaderSize, '\0');
-  const uint32_t count = static_cast<uint32_t>(count_);
-  const uint16_t length = static_cast<uint16_t>(table_.DefinitionLength());
-  for (int i = 0; i < 4; ++i) file[i] = static_cast<char>(count >> (8 * i));
-  file[4] = static_cast<char>(length & 0xFF);
-  file[5] = static_cast<char>(length >> 8);
-  return file + records_;
+  uint8_t header[kHeaderSize];
+  le::PutI32(header + kHeaderCountOffset, count_);
+  le::PutU16(header + kHeaderLengthOffset, static_cast<uint16_t>(table_.DefinitionLength()));
+  return std::string(reinterpret_cast<const char*>(header), kHeaderSize) + records_;
 }
 
 int32_t RecordBuilder::AddMemo(std::string_view text, bool scrambled) {
   const int32_t pos = static_cast<int32_t>(memo_.size());
   const size_t n = std::min<size_t>(text.size(), 0xFFFF);
-  memo_ += static_cast<char>(n & 0xFF);
-  memo_ += static_cast<char>(n >> 8);
+  uint8_t length[kMemoLengthSize];
+  le::PutU16(length, static_cast<uint16_t>(n));
+  memo_.append(reinterpret_cast<const char*>(length), kMemoLengthSize);
   for (size_t i = 0; i < n; ++i) {
     uint8_t c = EncodeChar(table_.EncodeMode(), static_cast<uint8_t>(text[i]));
     if (scrambled) c ^= kScrambleMask;

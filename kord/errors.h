@@ -1,6 +1,8 @@
 // Errors of the Kord reader. Messages are Windows-1250 text.
 #pragma once
 
+#include <string>
+
 #include "platform/errors.h"
 
 namespace kord {
@@ -19,5 +21,10 @@ class EFileError : public platform::Exception {
   using Exception::Exception;
   const char* ClassName() const override { return "EFileError"; }
 };
+
+// An index outside a list of fields or definition lines.
+[[noreturn]] inline void ThrowListIndexError(int index) {
+  throw platform::EListError("List index out of bounds (" + std::to_string(index) + ")");
+}
 
 }  // namespace kord

@@ -1,7 +1,6 @@
-// Kord field objects and the definition language that creates them. A
-// definition line such as "UhrnPrij:F,8.2;" becomes a field with a name, a
-// type, an offset in the record and a size; the field decodes its bytes from
-// the table's current record on every call.
+// Kord field objects: each has a name, a type, an offset in the record and a
+// size, and decodes its bytes from the table's current record on every call.
+// The definition lines that create them are read in definition.h.
 #pragma once
 
 #include <cstdint>
@@ -186,37 +185,5 @@ class TKordFields {
  private:
   std::vector<std::unique_ptr<TKordField>> items_;
 };
-
-// The definition lines of a table. Adding a line stores it without blanks and
-// creates its field; Clear and Delete free fields too; the other operations
-// touch only the text.
-class TFieldList {
- public:
-  explicit TFieldList(TKordTable* owner) : FOwner(owner) {}
-
-  // Index of the stored line, or -1 when the line is not stored.
-  int Add(std::string_view line);
-  void Clear();
-  void Delete(int index);
-  void Insert(int index, std::string_view line);
-  void Put(int index, std::string_view line);
-  void Exchange(int a, int b);
-  int Count() const { return static_cast<int>(lines_.size()); }
-  const std::string& Strings(int index) const;
-  const std::vector<std::string>& Lines() const { return lines_; }
-
- private:
-  void CheckIndex(int index) const;
-  TKordTable* FOwner;
-  std::vector<std::string> lines_;
-};
-
-// Parses one line and, on success, appends its field to the table.
-void ParseFieldDefinition(std::string_view line, TKordTable& table);
-
-// Reads one memo text at `position` of `memo` (see format.h for the layout).
-class ReadOnlyFile;
-std::string ReadMemoText(ReadOnlyFile& memo, int32_t position, TCodingType mode,
-                         bool keepLineBreaks, bool scrambled, bool encode);
 
 }  // namespace kord

@@ -7,7 +7,8 @@
 namespace kord {
 
 // Data file header: signed 32-bit record count (its absolute value counts),
-// then the unsigned 16-bit record length; records follow directly.
+// then the unsigned 16-bit record length, both little-endian; records follow
+// directly.
 constexpr int kHeaderSize = 6;
 constexpr int kHeaderCountOffset = 0;
 constexpr int kHeaderLengthOffset = 4;

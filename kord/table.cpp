@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kord/format.h"
+#include "kord/little_endian.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/win1250.h"
@@ -142,9 +143,8 @@ void TKordTable::DoOpen() {
   int32_t count = 0;
   uint16_t length = 0;
   if (haveHeader) {
-    std::memcpy(&count, header + kHeaderCountOffset, 4);
-    length =
-        static_cast<uint16_t>(header[kHeaderLengthOffset] | header[kHeaderLengthOffset + 1] << 8);
+    count = le::GetI32(header + kHeaderCountOffset);
+    length = le::GetU16(header + kHeaderLengthOffset);
   }
   // 64-bit, so a crafted count cannot wrap the product into a matching size.
   const uint64_t absCount = count < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{count})

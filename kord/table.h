@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kord/errors.h"
+#include "kord/definition.h"
 #include "kord/field.h"
 #include "kord/file.h"
 #include "kord/format.h"

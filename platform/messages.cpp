@@ -22,12 +22,18 @@ std::string TerminalText(const std::string& text1250) {
   return out;
 }
 
+void WriteErrorLine(std::string_view utf8) {
+  std::string out(utf8);
+  out += '\n';
+  std::fwrite(out.data(), 1, out.size(), stderr);
+  std::fflush(stderr);
+}
+
 void StderrMessageSink::Show(const std::string& text, const std::string& title, MessageKind) {
   std::string out = prefix_;
   if (!title.empty()) out += TerminalText(title) + ": ";
-  out += TerminalText(text) + '\n';
-  std::fwrite(out.data(), 1, out.size(), stderr);
-  std::fflush(stderr);
+  out += TerminalText(text);
+  WriteErrorLine(out);
 }
 
 std::shared_ptr<MessageSink> SetMessageSink(std::shared_ptr<MessageSink> sink) {

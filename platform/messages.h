@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -26,6 +27,10 @@ class StderrMessageSink : public MessageSink {
  private:
   std::string prefix_;
 };
+
+// Writes `utf8` and a line break to standard error in one write, flushed: the
+// one way the programs write a message there.
+void WriteErrorLine(std::string_view utf8);
 
 // A message for a terminal: UTF-8, with the message boxes' CR LF as LF.
 std::string TerminalText(const std::string& text1250);

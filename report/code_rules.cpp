@@ -82,10 +82,6 @@ bool LoadsTemplate(std::string_view code) {
          BeginsWithAny(code, {"A44", "C1W", "S2W", "S34", "S65W", "S0W", "X1193"});
 }
 
-bool HasYearSuffix(std::string_view code) {
-  return Equals(code, {"M0W", "A3VW"});
-}
-
 std::string YearSuffix(std::string_view code, std::string_view rok) {
   if (rok.empty()) return {};
   // Plain byte comparison: a text that begins a longer one is the smaller.

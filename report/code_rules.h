@@ -25,7 +25,6 @@ bool AdmitsEveryRecord(std::string_view code);
 bool SetsFormularFromFB(std::string_view code);
 bool CopiesRunParameters(std::string_view code);
 bool LoadsTemplate(std::string_view code);
-bool HasYearSuffix(std::string_view code);
 bool BeginsWith(std::string_view code, std::string_view prefix);
 
 // The year suffix of the template name for the code and the parameter Rok.

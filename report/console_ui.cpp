@@ -11,9 +11,7 @@ namespace {
 void Write(const std::string& text1250) {
   const std::string text = platform::TerminalText(text1250);
   // The usage message names the program itself.
-  const std::string out = (text.rfind("Tiskform: ", 0) == 0 ? "" : "Tiskform: ") + text + "\n";
-  std::fwrite(out.data(), 1, out.size(), stderr);
-  std::fflush(stderr);
+  platform::WriteErrorLine((text.rfind("Tiskform: ", 0) == 0 ? "" : "Tiskform: ") + text);
 }
 
 }  // namespace

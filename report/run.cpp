@@ -79,52 +79,52 @@ RunOutcome TFTiskform::FormShow(bool templateRequired) {
     ui_.ShowError(e.what());
     return RunOutcome::kError;
   }
-  if (!f1_) return RunOutcome::kNoForm;
+  if (!inputTable_) return RunOutcome::kNoForm;
   if (missingTemplate_) return RunOutcome::kMissingTemplate;
   return RunOutcome::kBound;
 }
 
 void TFTiskform::Run(bool templateRequired) {
-  // 1. Start.
+  // Start.
   trace_.SetUndecided();
   params_ = RunParameters{};
   template_.reset();
   trace_.Write("");
   trace_.Write(Utf8ToWin1250("************ ZAČÁTEK programu Tiskform"));
 
-  // 2. Arguments 1 to 5.
+  // Arguments 1 to 5.
   code_ = platform::AnsiUpperCase(Arg(1));
-  fb_ = platform::AnsiUpperCase(Arg(2));
+  formOrBlank_ = platform::AnsiUpperCase(Arg(2));
   folder_ = platform::AnsiUpperCase(Arg(3));
   if (folder_.empty() || folder_.back() != '\\') folder_ += '\\';
   file_ = platform::AnsiUpperCase(Arg(4));
   skSoubor_ = platform::AnsiUpperCase(Arg(5));
 
-  // 3. The form.
+  // The form.
   const FormChoice choice = ChooseForm(code_);
   if (!choice.inputTable) return;
-  f1_ = &Table(choice.inputTable);
+  inputTable_ = &Table(choice.inputTable);
   mem_ = &Dataset(choice.dataset);
 
-  // 4. Parameters.
+  // Parameters.
   if (skSoubor_ != "SKSOUBOR") ReadParameters();
 
-  // 5. The input table and the memory dataset.
-  f1_->SetTableFolder(folder_);
-  f1_->SetTableName(file_);
+  // The input table and the memory dataset.
+  inputTable_->SetTableFolder(folder_);
+  inputTable_->SetTableName(file_);
   trace_.Write(Utf8ToWin1250("TFTiskform.FormShow: 1 - Zakládám TS"));
-  ts_.clear();
+  inputFieldNames_.clear();
   trace_.Write(Utf8ToWin1250("TFTiskform.FormShow: 2 - Po založení TS"));
-  f1_->Open();
+  inputTable_->Open();
   trace_.Write("TFTiskform.FormShow: 3 - Po F1.Open");
-  f1_->Last();
+  inputTable_->Last();
   trace_.Write("TFTiskform.FormShow: 4 - Po F1.Last");
-  f1_->GetFieldNames(ts_);
+  inputTable_->GetFieldNames(inputFieldNames_);
   trace_.Write("TFTiskform.FormShow: 5 - Po F1.GetFieldNames(TS)");
   mem_->Open();
   trace_.Write("TFTiskform.FormShow: 6 - Po Mem.Open");
 
-  // 6. Where the firm identity lies.
+  // Where the firm identity lies.
   if (ParamCount() >= 11) {
     trace_.Write("TFTiskform.FormShow: if ParamCount>=11");
     params_.firmLocation = platform::ExtractFilePath(Arg(11));
@@ -132,7 +132,7 @@ void TFTiskform::Run(bool templateRequired) {
   firmFolder_ = platform::ExtractFilePath(params_.firmLocation);
   firmFile_ = params_.firmLocation.substr(firmFolder_.size());
 
-  // 7, 8. Variant and template.
+  // Variant and template.
   trace_.Write("TFTiskform.FormShow: if ParamCount>=12");
   const std::string variant = ParamCount() >= 12 ? Arg(12) : params_.variant;
   templatePath_ = programFolder_ + "RB\\" + code_ + YearSuffix(code_, params_.rok) +
@@ -144,19 +144,19 @@ void TFTiskform::Run(bool templateRequired) {
     return;
   }
 
-  // 9. The firm identity.
+  // The firm identity.
   useBsIdentP_ = LastRecordOnly(code_) || BeginsWith(code_, "S65W") ||
                  (HasOwnRecordsFilter(code_) && PassesOwnRecordsFilter());
   if (useBsIdentP_) OpenFirmIdentity();
 
-  // 10 to 12. The records.
-  const int n = f1_->RecordCount();
+  // The records.
+  const int n = inputTable_->RecordCount();
   const bool progress = n > 50;
   if (progress) ui_.ProgressStart(n);
   for (int i = 1; i <= n; ++i) {
     if (i > 1) {
       if (LastRecordOnly(code_)) break;
-      f1_->Prior();
+      inputTable_->Prior();
     }
     if (progress) ui_.ProgressStep();
     const bool admitted =
@@ -168,7 +168,7 @@ void TFTiskform::Run(bool templateRequired) {
     mem_->Insert();
     trace_.Write("TFTiskform.FormShow: 8 - Po Mem.Insert");
     CopyFields();
-    if (SetsFormularFromFB(code_)) mem_->FieldByName("Formular").SetAsBoolean(fb_ == "F");
+    if (SetsFormularFromFB(code_)) mem_->FieldByName("Formular").SetAsBoolean(formOrBlank_ == "F");
     if (CopiesRunParameters(code_)) {
       mem_->FieldByName("Rok").SetAsString(params_.rok);
       mem_->FieldByName("Ico").SetAsString(params_.ico);
@@ -185,11 +185,11 @@ void TFTiskform::Run(bool templateRequired) {
   }
   if (progress) ui_.ProgressEnd();
 
-  // 13. The data source.
+  // The data source.
   trace_.Write(Utf8ToWin1250("TFTiskform.FormShow: 11 - Před DataSource1.DataSet := Mem"));
   trace_.Write("TFTiskform.FormShow: 12 - Po DataSource1.DataSet := Mem");
 
-  // 14. The template, for printing.
+  // The template, for printing.
   if (templateRequired && LoadsTemplate(code_)) LoadTemplate();
 }
 
@@ -225,7 +225,7 @@ void TFTiskform::ReadParameters() {
     params_.nazev = text("Nazev");
     params_.nazevPodniku = text("NazevPodniku");
     // A print mode letter other than F or B names no field: no paper height.
-    if (kord::TKordField* h = p.FieldByName("Height" + fb_))
+    if (kord::TKordField* h = p.FieldByName("Height" + formOrBlank_))
       params_.paperHeight = static_cast<float>(h->AsFloat());
     params_.marginLeft = static_cast<float>(Need(p, "Left").AsFloat());
     params_.marginRight = static_cast<float>(Need(p, "Right").AsFloat());
@@ -238,9 +238,9 @@ void TFTiskform::ReadParameters() {
 }
 
 bool TFTiskform::PassesOwnRecordsFilter() {
-  const bool vlastni = Need(*f1_, "Vlastni").AsBoolean();
+  const bool vlastni = Need(*inputTable_, "Vlastni").AsBoolean();
   if (vlastni != OwnRecordsWantVlastni(code_)) return false;
-  return Need(*f1_, "Act").AsString() == "4";
+  return Need(*inputTable_, "Act").AsString() == "4";
 }
 
 void TFTiskform::OpenFirmIdentity() {
@@ -252,18 +252,18 @@ void TFTiskform::OpenFirmIdentity() {
 }
 
 void TFTiskform::CopyFields() {
-  if (inputFields_.size() != ts_.size()) {
+  if (inputFields_.size() != inputFieldNames_.size()) {
     inputFields_.clear();
     memFields_.clear();
-    for (const std::string& name : ts_) {
-      inputFields_.push_back(&Need(*f1_, name));
+    for (const std::string& name : inputFieldNames_) {
+      inputFields_.push_back(&Need(*inputTable_, name));
       memFields_.push_back(mem_->FindField(name));
     }
   }
-  for (size_t i = 0; i < ts_.size(); ++i) {
+  for (size_t i = 0; i < inputFieldNames_.size(); ++i) {
     try {
       forms::MemField* mem = memFields_[i];
-      if (!mem) mem = &mem_->FieldByName(ts_[i]);
+      if (!mem) mem = &mem_->FieldByName(inputFieldNames_[i]);
       std::string text = VariantText(inputFields_[i]->AsVariant());
       text.resize(platform::TrimRightView(text).size());
       if (text.empty())
@@ -272,7 +272,7 @@ void TFTiskform::CopyFields() {
         mem->SetAsString(text);
     } catch (const platform::Exception&) {
       // The value stays out; a field the dataset lacks ends the run here.
-      mem_->FieldByName(ts_[i]).Clear();
+      mem_->FieldByName(inputFieldNames_[i]).Clear();
     }
   }
 }
@@ -302,7 +302,7 @@ void TFTiskform::MergeFirmIdentity() {
 
 void TFTiskform::FormClose() {
   trace_.Write("TFTiskform.FormClose: 26 - Z");
-  if (f1_ && f1_->Active()) f1_->Close();
+  if (inputTable_ && inputTable_->Active()) inputTable_->Close();
   if (mem_ && mem_->Active()) mem_->Close();
   for (const char* name : {"BSIDENTP", "F_PARAM", "F_PARAM2"}) {
     kord::TKordTable& t = Table(name);

@@ -38,8 +38,9 @@ class TFTiskform {
   ~TFTiskform();
 
   void FormCreate();
-  // Run steps 1 to 13, and the template load of step 14. `templateRequired`
-  // false: a missing template is no error and none is read (the data devices).
+  // Runs the job up to the bound data, and reads the template for printing.
+  // `templateRequired` false: a missing template is no error and none is
+  // read (the data devices).
   RunOutcome FormShow(bool templateRequired = true);
   void FormClose();
 
@@ -72,8 +73,11 @@ class TFTiskform {
   std::vector<std::unique_ptr<kord::TKordTable>> tables_;
   std::vector<std::unique_ptr<forms::MemDataset>> datasets_;
 
-  std::string code_, fb_, folder_, file_, skSoubor_;
-  kord::TKordTable* f1_ = nullptr;
+  std::string code_, folder_, file_, skSoubor_;
+  // Argument FB, upper-cased: "F" prints on the preprinted form (Formular);
+  // it also ends the name of the parameter table's Height field.
+  std::string formOrBlank_;
+  kord::TKordTable* inputTable_ = nullptr;  // the form's input table
   forms::MemDataset* mem_ = nullptr;
   bool useBsIdentP_ = false;
   RunParameters params_;
@@ -81,7 +85,7 @@ class TFTiskform {
   std::string templatePath_;
   bool missingTemplate_ = false;
   std::unique_ptr<engine::Template> template_;
-  std::vector<std::string> ts_;
+  std::vector<std::string> inputFieldNames_;  // the input table's fields, copied by name
   // Field pairs of the copy, looked up once: the lookups give the same fields every time.
   std::vector<kord::TKordField*> inputFields_;
   std::vector<forms::MemField*> memFields_;

@@ -1,6 +1,7 @@
-#include <cstdio>
 #include <exception>
+#include <string>
 
+#include "platform/messages.h"
 #include "report/app.h"
 #include "report/exit_codes.h"
 
@@ -8,7 +9,7 @@ int main(int argc, char** argv) {
   try {
     return report::RunTiskform(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Tiskform: %s\n", e.what());
+    platform::WriteErrorLine(std::string("Tiskform: ") + e.what());
     return report::kExitError;
   }
 }

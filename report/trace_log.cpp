@@ -30,9 +30,9 @@ std::string TraceTimeStamp() {
   return buf;
 }
 
-void TraceLog::Decide() {
-  if (logState_ != kUndecided) return;
-  logState_ = 0;
+void TraceLog::Decide() const {
+  if (state_ != State::kUndecided) return;
+  state_ = State::kOff;
   std::string path;
   try {
     path = platform::ResolvePath(folder_ + "TISKFORM.INI");
@@ -45,18 +45,18 @@ void TraceLog::Decide() {
   struct stat st {};
   char first = 0;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, &first, 1) == 1 && first == '1')
-    logState_ = 2;
+    state_ = State::kFirstLine;
   ::close(fd);
 }
 
 bool TraceLog::Enabled() const {
-  const_cast<TraceLog*>(this)->Decide();
-  return logState_ == 1 || logState_ == 2;
+  Decide();
+  return state_ == State::kOn || state_ == State::kFirstLine;
 }
 
 bool TraceLog::Write(const std::string& message) {
   Decide();
-  if (logState_ != 1 && logState_ != 2) return false;
+  if (state_ != State::kOn && state_ != State::kFirstLine) return false;
   const std::string line = TraceTimeStamp() + message + " ";
   // Found once: the folder does not move during a run.
   bool found = true;
@@ -67,15 +67,15 @@ bool TraceLog::Write(const std::string& message) {
       found = false;
     }
   }
-  const bool first = logState_ == 2;
-  logState_ = 1;
+  const bool first = state_ == State::kFirstLine;
+  state_ = State::kOn;
   if (!found || !AppendLine(resolvedLog_, line, first)) {
     // Told once: a long job would otherwise show the two messages at every
     // checkpoint. The trace stays off for the rest of the run.
     showMessage_("Nelze zapisovat do souboru " + platform::DisplayPath(LogPath()) +
                  platform::Utf8ToWin1250(" pravděpodobně je zakázán zápis do souboru"));
     showMessage_(line);
-    logState_ = 0;
+    state_ = State::kOff;
   }
   return true;
 }

@@ -16,9 +16,8 @@ class TraceLog : public forms::TraceWriter {
   // `programFolder` ends with a separator; `showMessage` shows a simple message box.
   TraceLog(std::string programFolder, std::function<void(const std::string&)> showMessage);
 
-  static constexpr int kUndecided = 999;
-  int logState() const { return logState_; }
-  void SetUndecided() { logState_ = kUndecided; }
+  // Whether a trace is written: asked of TISKFORM.INI again at the next line.
+  void SetUndecided() { state_ = State::kUndecided; }
 
   // Writes one line; true when the trace is on.
   bool Write(const std::string& message);
@@ -28,12 +27,18 @@ class TraceLog : public forms::TraceWriter {
   std::string LogPath() const { return folder_ + "TISKFORM.LOG"; }
 
  private:
-  void Decide();
+  enum class State {
+    kUndecided,  // TISKFORM.INI not read yet
+    kOff,        // no trace, or the log could not be written
+    kOn,         // lines are appended
+    kFirstLine,  // on; the next line starts a new log
+  };
+  void Decide() const;
   // Writes `line` and CR LF; false when the log is not a writable regular file.
   static bool AppendLine(const std::string& path, const std::string& line, bool truncate);
   std::string folder_;
   std::function<void(const std::string&)> showMessage_;
-  int logState_ = kUndecided;
+  mutable State state_ = State::kUndecided;  // decided lazily, also by Enabled()
   std::string resolvedLog_;
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kord/decode.h"
+#include "kord/little_endian.h"
 #include "kord_fixture.h"
 
 using namespace kord;
@@ -13,6 +14,31 @@ const uint8_t* U(const std::string& s) {
   return reinterpret_cast<const uint8_t*>(s.data());
 }
 }  // namespace
+
+TEST(LittleEndian, FixedWidthIntegersBothWays) {
+  const struct {
+    std::string bytes;
+    uint32_t u32;
+  } cases[] = {
+      {Bytes({0x00, 0x00, 0x00, 0x00}), 0},
+      {Bytes({0x01, 0x02, 0x03, 0x04}), 0x04030201},
+      {Bytes({0xFE, 0xFF, 0xFF, 0xFF}), 0xFFFFFFFE},
+      {Bytes({0x00, 0x00, 0x00, 0x80}), 0x80000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.u32);
+    EXPECT_EQ(c.u32, le::GetU32(U(c.bytes)));
+    EXPECT_EQ(static_cast<int32_t>(c.u32), le::GetI32(U(c.bytes)));
+    EXPECT_EQ(static_cast<uint16_t>(c.u32), le::GetU16(U(c.bytes)));
+    uint8_t out[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+    le::PutI32(out, static_cast<int32_t>(c.u32));
+    EXPECT_EQ(c.bytes, std::string(reinterpret_cast<const char*>(out), 4));
+    uint8_t out16[3] = {0xAA, 0xAA, 0xAA};
+    le::PutU16(out16, static_cast<uint16_t>(c.u32));
+    EXPECT_EQ(c.bytes.substr(0, 2), std::string(reinterpret_cast<const char*>(out16), 2));
+    EXPECT_EQ(0xAA, out16[2]);
+  }
+}
 
 TEST(Real48, ExactByteVectors) {
   struct Case {

@@ -147,7 +147,4 @@ TEST(Layouts, ThirteenTablesWithTheirRecordLengths) {
   const TKordField* first = param->FieldByName("vypmod");
   EXPECT_EQ(static_cast<const TKordFieldN*>(first)->Digits(), 3);  // the first of the two
   EXPECT_EQ(forms::CreateTable(*forms::FindTableLayout("F_X113"))->Fields().Fields(0)->Offset(), 1);
-  ASSERT_EQ(forms::Memo1Lines().size(), 14u);
-  EXPECT_EQ(forms::Memo1Lines()[3].find_first_not_of(' '), 22u);
-  EXPECT_EQ(forms::Memo1Lines()[12].find_first_not_of(' '), 20u);
 }

@@ -469,3 +469,100 @@ TEST_F(RunTest, TraceFilesThatAreFifosHoldNothingUp) {
     EXPECT_EQ(r.ui.messages.size(), c.messages);
   }
 }
+
+// The run copies every input field into the memory field of the same name as
+// text: that field must hold every value the input field can give, or the
+// value would be cut or refused (and the field left empty).
+TEST(FormData, EveryCopiedInputFieldFitsItsMemoryField) {
+  using forms::FieldType;
+  using kord::TKordFieldType;
+  const char* const codes[] = {"X113", "A3VW", "M0W", "S69W1", "C1W", "A44",
+                               "S65W", "S34",  "S421", "S0W"};
+  for (const char* code : codes) {
+    const report::FormChoice choice = report::ChooseForm(code);
+    ASSERT_NE(choice.inputTable, nullptr) << code;
+    auto table = forms::CreateTable(*forms::FindTableLayout(choice.inputTable));
+    auto ds = forms::CreateDataset(*forms::FindDatasetLayout(choice.dataset), nullptr);
+    for (int i = 0; i < table->Fields().Count(); ++i) {
+      kord::TKordField& in = *table->Fields().Fields(i);
+      SCOPED_TRACE(std::string(code) + " " + in.FieldName());
+      const forms::MemField* mem = ds->FindField(in.FieldName());
+      ASSERT_NE(mem, nullptr);
+      const FieldType type = mem->DataType();
+      const int textSize = mem->Size() > 0 ? mem->Size() : 20;
+      // The longest text the input field gives, and the number it holds.
+      int longest = 0;
+      bool whole = false;  // a whole number
+      int digits = 0;      // its decimal digits, for whole numbers
+      bool number = false;
+      switch (in.FieldType()) {
+        case TKordFieldType::ftString:
+          longest = static_cast<const kord::TKordFieldA&>(in).Size();
+          break;
+        case TKordFieldType::ftNumberString:
+          digits = static_cast<const kord::TKordFieldN&>(in).Digits();
+          longest = digits;
+          number = whole = true;
+          break;
+        case TKordFieldType::ftFormatedFloat: {
+          const auto& f = static_cast<const kord::TKordFieldF&>(in);
+          digits = f.IntDigits();
+          whole = f.DecDigits() == 0;
+          // Sign, digits, and the separator when there are decimals.
+          longest = 1 + f.IntDigits() + (f.DecDigits() ? f.DecDigits() + 1 : 0);
+          number = true;
+          break;
+        }
+        case TKordFieldType::ftFloat:
+          longest = 24;
+          number = true;
+          break;
+        case TKordFieldType::ftDateTime:  // dates: "dd.mm.yyyy"
+          longest = 10;
+          break;
+        case TKordFieldType::ftBoolean:
+          longest = 5;
+          break;
+        default:  // memo texts: only a text or blob field takes them
+          longest = 0;
+          break;
+      }
+      // The payroll system writes some numbers and dates as text: a text
+      // field converts when it is short enough for the type.
+      const int textLength = in.FieldType() == TKordFieldType::ftString ? longest : -1;
+      bool holds = false;
+      switch (type) {
+        case FieldType::kText:
+          holds = textSize >= longest;
+          break;
+        case FieldType::kBlob:
+          holds = true;
+          break;
+        case FieldType::kInt16:
+          holds = (whole && digits <= 4) || (textLength >= 0 && textLength <= 4);
+          break;
+        case FieldType::kInt32:
+          holds = (whole && digits <= 9) || (textLength >= 0 && textLength <= 9);
+          break;
+        case FieldType::kCurrency:
+          holds = textLength >= 0 || (number && in.FieldType() != TKordFieldType::ftFloat &&
+                  (in.FieldType() != TKordFieldType::ftFormatedFloat ||
+                   static_cast<const kord::TKordFieldF&>(in).DecDigits() <= 4));
+          break;
+        case FieldType::kFloat:
+          holds = number || textLength >= 0;
+          break;
+        case FieldType::kDate:
+        case FieldType::kDateTime:
+          holds = in.FieldType() == TKordFieldType::ftDateTime || textLength >= 8;
+          break;
+        case FieldType::kBoolean:
+          holds = in.FieldType() == TKordFieldType::ftBoolean;
+          break;
+      }
+      EXPECT_TRUE(holds) << "memory field " << forms::FieldTypeName(type) << " size " << textSize
+                         << ", input type " << static_cast<int>(in.FieldType()) << " longest text "
+                         << longest;
+    }
+  }
+}

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "platform/messages.h"
 #include "transkod/transkod.h"
 
 int main(int argc, char** argv) {
@@ -8,7 +10,7 @@ int main(int argc, char** argv) {
     return transkod::Run(argc, argv, stderr);
   } catch (const std::exception& e) {
     // The original is untouched until the rename: nothing is lost.
-    std::fprintf(stderr, "Transkod: %s\n", e.what());
+    platform::WriteErrorLine(std::string("Transkod: ") + e.what());
     return transkod::kExitError;
   }
 }
