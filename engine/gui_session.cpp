@@ -25,10 +25,18 @@ bool HasDisplay() {
 
 }  // namespace
 
+void QuietenQtSetUpNotes() {
+  static const bool installed = [] {
+    previousHandler = qInstallMessageHandler(QuietHandler);
+    return true;
+  }();
+  (void)installed;
+}
+
 GuiSession::GuiSession() {
   if (QGuiApplication::instance()) return;
   if (!HasDisplay()) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  previousHandler = qInstallMessageHandler(QuietHandler);
+  QuietenQtSetUpNotes();
   // QGuiApplication keeps references to both for its whole life.
   static int argc = 1;
   static char name[] = "tiskform";

@@ -9,6 +9,10 @@ class QGuiApplication;
 
 namespace engine {
 
+// Keeps Qt's note that a session without a login has no runtime folder off
+// standard error; every other message still goes there. Idempotent.
+void QuietenQtSetUpNotes();
+
 class GuiSession {
  public:
   // Makes the QGuiApplication unless one exists. Without a display (no

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
@@ -30,6 +31,7 @@ class Application {
  public:
   explicit Application(const char* argv0) : name_(argv0 && *argv0 ? argv0 : "tiskform") {
     argv_[0] = name_.data();
+    engine::QuietenQtSetUpNotes();
     app_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setApplicationName(QStringLiteral("Tiskform"));
     QApplication::setApplicationDisplayName(ApplicationTitle());
