@@ -141,3 +141,29 @@ TEST_F(KordToolTest, ANameIsNeverTakenForAnother) {
   EXPECT_NE(both.err.find("matches 2 names: VP.DAT, vp.dat"), std::string::npos) << both.err;
   EXPECT_EQ(Kord({"info", "--layout", "F_VP", dir_ / "vp.dat"}).code, 0);
 }
+
+TEST(KordTool, HelpVersionAndBadOptions) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    std::string out, err;  // the start of each
+  } cases[] = {
+      {{"--help"}, 0, "usage: kord layouts\n", ""},
+      {{"dump", "--help"}, 0, "usage: kord layouts\n", ""},
+      {{"--version"}, 0, "kord 0.1.0\n", ""},
+      {{"dump", "--layout"}, 2, "", "kord: option --layout needs a value\nusage: kord"},
+      {{"dump", "-x", "--layout=F_VP", "f"}, 2, "", "kord: unknown option -x\nusage: kord"},
+      {{"dump", "--layout=F_VP", "a", "b"}, 2, "", "kord: more than one file given\n"},
+      {{"layouts", "--", "-", "x"}, 2, "", "kord: more than one file given\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    const Result r = Kord(c.args);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+    if (c.err.empty()) {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}

@@ -1,5 +1,7 @@
 #include "tools/kord_tool.h"
 
+#include <getopt.h>
+
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -8,7 +10,6 @@
 
 #include "forms/layouts.h"
 #include "kord/table.h"
-#include "platform/cmdline.h"
 #include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
@@ -68,30 +69,81 @@ std::string CsvValue(const platform::Variant& v) {
   return platform::CsvCell(Win1250ToUtf8(v.AsString()));
 }
 
+const char* const kHelp =
+    "\n"
+    "  layouts           the table layouts the reader knows\n"
+    "  info              the header of a Kord data file read with a layout\n"
+    "  dump              its live records, as JSON (default) or CSV, in UTF-8\n"
+    "  --layout NAME     the layout of FILE (see kord layouts)\n"
+    "  --format FORMAT   json or csv\n"
+    "  --help            this text\n"
+    "  --version         the program's version\n";
+
+const char* const kVersion = "kord 0.1.0\n";
+
 struct Options {
   std::string command, layout, format = "json", file;
+  bool help = false, version = false;
 };
 
 bool Parse(int argc, const char* const* argv, Options& o, std::string& error) {
-  if (argc < 2) return false;
-  o.command = argv[1];
-  for (int i = 2; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (platform::TakeOption(argc, argv, i, "--layout", o.layout, error) ||
-        platform::TakeOption(argc, argv, i, "--format", o.format, error)) {
-      if (!error.empty()) return false;
-      continue;
+  enum { kHelpOption = 'h', kVersionOption = 'v', kLayout = 'l', kFormat = 'f', kWord = 1 };
+  static const option kLongOptions[] = {{"help", no_argument, nullptr, kHelpOption},
+                                        {"version", no_argument, nullptr, kVersionOption},
+                                        {"layout", required_argument, nullptr, kLayout},
+                                        {"format", required_argument, nullptr, kFormat},
+                                        {nullptr, 0, nullptr, 0}};
+  optind = 0;  // a full reset: Run may be called more than once in a process
+  opterr = 0;
+  // '-' hands the other words back in order (as kWord): options may stand
+  // anywhere, and glibc never reorders argv in that mode.
+  char* const* args = const_cast<char* const*>(argv);
+  for (;;) {
+    const int at = optind == 0 ? 1 : optind;
+    const int c = getopt_long(argc, args, "-:", kLongOptions, nullptr);
+    if (c == -1) break;
+    switch (c) {
+      case kHelpOption:
+        o.help = true;
+        break;
+      case kVersionOption:
+        o.version = true;
+        break;
+      case kLayout:
+        o.layout = optarg;
+        break;
+      case kFormat:
+        o.format = optarg;
+        break;
+      case kWord:
+        if (o.command.empty()) {
+          o.command = optarg;
+        } else if (!o.file.empty()) {
+          error = "more than one file given";
+          return false;
+        } else {
+          o.file = optarg;
+        }
+        break;
+      case ':':
+        error = "option " + std::string(argv[at]) + " needs a value";
+        return false;
+      default:
+        error = "unknown option " + std::string(argv[at]);
+        return false;
     }
-    if (!a.empty() && a[0] == '-' && a != "-") {
-      error = "unknown option " + a;
-      return false;
-    }
-    if (!o.file.empty()) {
+  }
+  // Words after "--" are never options.
+  for (int i = optind; i < argc; ++i) {
+    std::string& slot = o.command.empty() ? o.command : o.file;
+    if (!slot.empty()) {
       error = "more than one file given";
       return false;
     }
-    o.file = a;
+    slot = argv[i];
   }
+  if (o.help || o.version) return true;
+  if (o.command.empty()) return false;
   if (o.command == "layouts") return true;
   if (o.command != "info" && o.command != "dump") {
     error = "unknown command " + o.command;
@@ -157,6 +209,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     if (!error.empty()) err << "kord: " << error << "\n";
     err << kUsage;
     return kExitUsage;
+  }
+  if (o.help || o.version) {
+    out << (o.help ? kUsage : kVersion) << (o.help ? kHelp : "");
+    return Flushed(out, err) ? kExitOk : kExitError;
   }
   if (o.command == "layouts") {
     for (const forms::TableLayout& layout : forms::TableLayouts()) {
