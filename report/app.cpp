@@ -1,5 +1,6 @@
 #include "report/app.h"
 
+#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +12,6 @@
 #include <memory>
 
 #include "platform/atomic_file.h"
-#include "platform/cmdline.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -76,36 +76,63 @@ class SinkToUi : public platform::MessageSink {
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-  int i = 1;
-  for (; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--") {
-      ++i;
+  enum { kHelp = 'h', kVersion = 'v', kDpi = 'd', kDevice = 'D', kOutput = 'o', kPrinter = 'p' };
+  static const option kLongOptions[] = {
+      {"help", no_argument, nullptr, kHelp},       {"version", no_argument, nullptr, kVersion},
+      {"dpi", required_argument, nullptr, kDpi},   {"device", required_argument, nullptr, kDevice},
+      {"output", required_argument, nullptr, kOutput},
+      {"printer", required_argument, nullptr, kPrinter},
+      {nullptr, 0, nullptr, 0}};
+  optind = 0;  // a full reset: the options may be read more than once in a process
+  opterr = 0;
+  // '+' stops at the first non-option, and in that mode glibc never reorders
+  // argv. Options stand only before the first positional argument; that one
+  // may begin with a single '-', which ends the options as any other word.
+  char* const* args = const_cast<char* const*>(argv);
+  int at = 1;
+  for (;;) {
+    at = optind == 0 ? 1 : optind;
+    if (at < argc && argv[at][0] == '-' && argv[at][1] != '-' && argv[at][1] != '\0') break;
+    const int c = getopt_long(argc, args, "+:", kLongOptions, nullptr);
+    if (c == -1) {
+      at = optind;
       break;
     }
-    if (a.size() < 2 || a[0] != '-' || a[1] != '-') break;  // the first positional argument
-    if (a == "--help") {
-      o.help = true;
-    } else if (a == "--version") {
-      o.version = true;
-    } else if (std::string dpi; platform::TakeOption(argc, argv, i, "--dpi", dpi, error)) {
-      if (!error.empty()) return false;
-      const auto value = platform::TryStrToInt64(dpi);
-      if (!value || *value < 10 || *value > 2400) {
-        error = "--dpi takes a whole number from 10 to 2400, not " + dpi;
-        return false;
+    switch (c) {
+      case kHelp:
+        o.help = true;
+        break;
+      case kVersion:
+        o.version = true;
+        break;
+      case kDpi: {
+        const std::string dpi = optarg;
+        const auto value = platform::TryStrToInt64(dpi);
+        if (!value || *value < 10 || *value > 2400) {
+          error = "--dpi takes a whole number from 10 to 2400, not " + dpi;
+          return false;
+        }
+        o.dpi = static_cast<int>(*value);
+        break;
       }
-      o.dpi = static_cast<int>(*value);
-    } else if (platform::TakeOption(argc, argv, i, "--device", o.device, error) ||
-               platform::TakeOption(argc, argv, i, "--output", o.output, error) ||
-               platform::TakeOption(argc, argv, i, "--printer", o.printer, error)) {
-      if (!error.empty()) return false;
-    } else {
-      error = "unknown option " + a;
-      return false;
+      case kDevice:
+        o.device = optarg;
+        break;
+      case kOutput:
+        o.output = optarg;
+        break;
+      case kPrinter:
+        o.printer = optarg;
+        break;
+      case ':':
+        error = "option " + std::string(argv[at]) + " needs a value";
+        return false;
+      default:
+        error = "unknown option " + std::string(argv[at]);
+        return false;
     }
   }
-  for (; i < argc; ++i) o.positional.push_back(argv[i]);
+  for (int i = at; i < argc; ++i) o.positional.push_back(argv[i]);
   if (o.device.empty())
     if (const char* env = std::getenv("TISKFORM_DEVICE")) o.device = env;
   if (o.output.empty())

@@ -221,3 +221,41 @@ TEST_F(AppTest, SpecialFilesAreRefusedWithoutWaiting) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Tiskform: Cannot open file data/VP.TAT: not a regular file\n");
 }
+
+// Options stand only before the first positional argument; whatever follows,
+// a margin of -1 included, is positional. Each case parses afresh, as a
+// second run in one process would.
+TEST(ParseOptions, OptionsEndAtTheFirstPositionalArgument) {
+  const struct {
+    std::vector<const char*> args;
+    std::string error;  // empty: parsed
+    std::vector<std::string> positional;
+    int dpi;
+  } cases[] = {
+      {{"--device=json", "C1W", "F", "data", "VP.DAT", "SKSOUBOR", "-1", "-1", "-1", "-1", "-1"},
+       "",
+       {"C1W", "F", "data", "VP.DAT", "SKSOUBOR", "-1", "-1", "-1", "-1", "-1"},
+       150},
+      {{"--device", "json", "--dpi", "30", "C1W", "--help"}, "", {"C1W", "--help"}, 30},
+      {{"--device=json", "-1", "F"}, "", {"-1", "F"}, 150},
+      {{"--device=json", "--", "--version", "-"}, "", {"--version", "-"}, 150},
+      {{"--device=json", "--output"}, "option --output needs a value", {}, 150},
+      {{"--colour", "C1W"}, "unknown option --colour", {}, 150},
+      {{"--help=x"}, "unknown option --help=x", {}, 150},
+      {{"--dpi=5", "C1W"}, "--dpi takes a whole number from 10 to 2400, not 5", {}, 150},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"tiskform"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.args.empty() ? "" : c.args.front());
+    report::Options o;
+    std::string error;
+    const bool ok = report::ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(ok, c.error.empty());
+    if (!ok) continue;
+    EXPECT_EQ(o.positional, c.positional);
+    EXPECT_EQ(o.dpi, c.dpi);
+    EXPECT_FALSE(o.help || o.version);
+  }
+}
