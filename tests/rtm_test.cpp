@@ -124,4 +124,7 @@ TEST_F(RtmTest, Usage) {
     EXPECT_NE((c.code == 0 ? r.out : r.err).find("usage: rtm check [--verbose] [--json] TEMPLATE..."),
               std::string::npos);
   }
+  const ToolRun version = Rtm({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "rtm 0.1.0\n");
 }

@@ -26,6 +26,10 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     out << kUsage;
     return kExitOk;
   }
+  if (command == "--version") {
+    out << "rtm 0.1.0\n";
+    return kExitOk;
+  }
   std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "check") {
     const int code = Check(args, out, err);
