@@ -1,12 +1,11 @@
-// Opens one layout's table on an arbitrary data file and memo file, walks it
+// Opens one layout's table over arbitrary data and memo bytes, in memory, walks it
 // both ways and decodes every field of every record.
-#include <unistd.h>
-
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "forms/layouts.h"
+#include "kord/memory_source.h"
 #include "kord/table.h"
 #include "platform/messages.h"
 
@@ -29,11 +28,11 @@ void Decode(kord::TKordTable& t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
+  static const bool quiet = [] {
     platform::SetMessageSink(std::make_shared<Quiet>());
-    char tmpl[] = "/tmp/fuzz-table-XXXXXX";
-    return std::string(::mkdtemp(tmpl));
+    return true;
   }();
+  (void)quiet;
   if (size < 3) return 0;
   const auto& layouts = forms::TableLayouts();
   const forms::TableLayout& layout = layouts[data[0] % layouts.size()];
@@ -49,12 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.resize(6 + size_t{count} * length);
     for (int i = 0; i < 4; ++i) file[i] = static_cast<char>(count >> (8 * i));
   }
-  std::ofstream(dir + "/T.DAT", std::ios::binary | std::ios::trunc) << file;
-  std::ofstream(dir + "/T.TAT", std::ios::binary | std::ios::trunc) << memo;
 
   auto table = forms::CreateTable(layout);
   try {
-    table->SetTableName(dir + "/T.DAT");
+    table->SetByteSources(std::make_shared<kord::MemoryByteSource>(file),
+                          std::make_shared<kord::MemoryByteSource>(memo));
     table->Open();
     table->First();
     Decode(*table);

@@ -249,7 +249,7 @@ std::string TKordFieldT::Read(bool keepLineBreaks) {
   const uint8_t* b = Bytes();
   memoPosition_ = le::GetI32(b);
   std::string text;
-  ReadOnlyFile* memo = KordTable()->MemoFile();
+  ByteSource* memo = KordTable()->MemoFile();
   if (memoPosition_ != 0 && memo)
     text = ReadMemoText(*memo, memoPosition_, KordTable()->EncodeMode(), keepLineBreaks, scrambled_,
                         KordTable()->Encode());

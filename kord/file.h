@@ -9,29 +9,31 @@
 #include <memory>
 #include <string>
 
+#include "kord/byte_source.h"
+
 namespace kord {
 
-class ReadOnlyFile {
+class ReadOnlyFile : public ByteSource {
  public:
   // Opens `posixPath`; a shared lock, or an exclusive one when `exclusive`.
   // Returns nullptr when the file cannot be opened or locked, or is not a
   // regular file; `why` then says so when it is more than a failed open.
   static std::unique_ptr<ReadOnlyFile> Open(const std::string& posixPath, bool exclusive,
                                             std::string* why = nullptr);
-  ~ReadOnlyFile();
+  ~ReadOnlyFile() override;
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-  uint64_t size() const { return size_; }
+  uint64_t size() const override { return size_; }
   // Reads exactly `n` bytes at `pos`; false (nothing promised in `dst`) when
   // they do not all lie within the size taken at open or the read fails.
-  bool ReadAt(uint64_t pos, void* dst, size_t n);
+  bool ReadAt(uint64_t pos, void* dst, size_t n) override;
   // Reads up to `n` bytes at `pos` straight from the file, past the window:
   // for callers that jump about and need only a few bytes at each place.
   // Returns the bytes read (fewer at the end of the file or on failure).
-  size_t ReadSome(uint64_t pos, void* dst, size_t n);
+  size_t ReadSome(uint64_t pos, void* dst, size_t n) override;
   // Bytes read from the file so far, window fills included.
-  uint64_t bytesRead() const { return bytesRead_; }
+  uint64_t bytesRead() const override { return bytesRead_; }
 
  private:
   explicit ReadOnlyFile(int fd, uint64_t size) : fd_(fd), size_(size) {}

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "kord/file.h"
+#include "kord/byte_source.h"
 #include "kord/format.h"
 #include "kord/little_endian.h"
 
 namespace kord {
 
-std::string ReadMemoText(ReadOnlyFile& memo, int32_t position, TCodingType mode,
+std::string ReadMemoText(ByteSource& memo, int32_t position, TCodingType mode,
                          bool keepLineBreaks, bool scrambled, bool encode) {
   std::string text;
   if (position < 0) return text;

@@ -9,10 +9,10 @@
 
 namespace kord {
 
-class ReadOnlyFile;
+class ByteSource;
 
 // Reads one memo text at `position` of `memo` (see format.h for the layout).
-std::string ReadMemoText(ReadOnlyFile& memo, int32_t position, TCodingType mode,
+std::string ReadMemoText(ByteSource& memo, int32_t position, TCodingType mode,
                          bool keepLineBreaks, bool scrambled, bool encode);
 
 }  // namespace kord

@@ -101,6 +101,13 @@ void TKordTable::SetIndexed(bool value) {
   }
 }
 
+void TKordTable::SetByteSources(std::shared_ptr<ByteSource> data,
+                                std::shared_ptr<ByteSource> memo) {
+  if (active_) Raise(Utf8ToWin1250(": nelze přepnout, tabulka je otevřena"));
+  dataBytes_ = std::move(data);
+  memoBytes_ = std::move(memo);
+}
+
 void TKordTable::SetExclusive(bool value) {
   if (value == exclusive_) return;
   if (active_) Raise(Utf8ToWin1250(": nelze přepnout, tabulka je otevřena"));
@@ -120,9 +127,18 @@ void TKordTable::DoOpen() {
   Fire(OnBeforeOpen);
   const int64_t definitionLength = DefinitionLength();
   if (definitionLength == 0) Raise(Utf8ToWin1250(": nejsou nadefinovány položky"));
-  if (dataFileName_.empty()) Raise(Utf8ToWin1250(": není nadefinována tabulka"));
+  if (dataFileName_.empty() && !dataBytes_)
+    Raise(Utf8ToWin1250(": není nadefinována tabulka"));
 
-  auto openFile = [this](const std::string& name) {
+  // With bytes given in memory, they stand in for the files, one for one.
+  const bool inMemory = dataBytes_ != nullptr;
+  auto openFile = [this, inMemory](const std::string& name,
+                                   const std::shared_ptr<ByteSource>& bytes)
+      -> std::shared_ptr<ByteSource> {
+    if (inMemory) {
+      if (!bytes) throw platform::EFOpenError("Cannot open file " + platform::DisplayPath(name));
+      return bytes;
+    }
     std::string why;
     auto file = ReadOnlyFile::Open(platform::ResolvePath(name), exclusive_, &why);
     if (!file)
@@ -130,11 +146,11 @@ void TKordTable::DoOpen() {
                                   (why.empty() ? "" : ": " + why));
     return file;
   };
-  std::unique_ptr<ReadOnlyFile> data = openFile(dataFileName_);
-  std::unique_ptr<ReadOnlyFile> memo;
+  std::shared_ptr<ByteSource> data = openFile(dataFileName_, dataBytes_);
+  std::shared_ptr<ByteSource> memo;
   for (int i = 0; i < fields_.Count(); ++i)
     if (fields_.Fields(i)->FieldType() == TKordFieldType::ftMemo) {
-      memo = openFile(memoFileName_);
+      memo = openFile(memoFileName_, memoBytes_);
       break;
     }
 

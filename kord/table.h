@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kord/byte_source.h"
 #include "kord/errors.h"
 #include "kord/definition.h"
 #include "kord/field.h"
@@ -42,6 +43,10 @@ class TKordTable {
   void SetTableName(const std::string& name);
   const std::string& DataFileName() const { return dataFileName_; }
   const std::string& MemoFileName() const { return memoFileName_; }
+  // Makes Open read these bytes in place of the data and memo files (tests,
+  // fuzzing); `memo` may be null when no field is a memo. Two nulls return
+  // the table to its files. Only while the table is closed.
+  void SetByteSources(std::shared_ptr<ByteSource> data, std::shared_ptr<ByteSource> memo);
 
   TFieldList& FieldsDefinition() { return definition_; }
   const TFieldList& FieldsDefinition() const { return definition_; }
@@ -82,7 +87,7 @@ class TKordTable {
   // What the fields decode from: the current record (zero bytes until one is current).
   bool DataFileOpen() const { return dataFile_ != nullptr; }
   const std::vector<uint8_t>& RecordBuffer() const { return recordBuffer_; }
-  ReadOnlyFile* MemoFile() const { return memoFile_.get(); }
+  ByteSource* MemoFile() const { return memoFile_.get(); }
 
  private:
   void DoOpen();
@@ -100,9 +105,11 @@ class TKordTable {
   bool cutTrailSpc_ = false;
   bool active_ = false;
   bool exclusive_ = false;
-  std::unique_ptr<ReadOnlyFile> dataFile_;
+  std::shared_ptr<ByteSource> dataFile_;
   std::string dataFileName_;
-  std::unique_ptr<ReadOnlyFile> memoFile_;
+  std::shared_ptr<ByteSource> memoFile_;
+  std::shared_ptr<ByteSource> dataBytes_;  // set by SetByteSources: open these, not files
+  std::shared_ptr<ByteSource> memoBytes_;
   std::string memoFileName_;
   std::string tableFolder_;
   std::vector<uint8_t> recordBuffer_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "kord/format.h"
+#include "kord/memory_source.h"
 #include "kord/table.h"
 #include "kord_fixture.h"
 #include "platform/messages.h"
@@ -397,7 +398,7 @@ TEST_F(TableTest, MemoLinksCostNoMoreThanTheFileHolds) {
   TKordTable& t = OpenTable(DataFile(8, {kordtest::Le32(0x200) + kordtest::Le32(0x1000)}),
                             {"Bounce:T;", "Honest:T;"}, false, memo);
   t.First();
-  ReadOnlyFile& file = *t.MemoFile();
+  ByteSource& file = *t.MemoFile();
   uint64_t before = file.bytesRead();
   const std::string bounce = t.FieldByName("Bounce")->AsString();
   EXPECT_GE(bounce.size(), 1999u);
@@ -406,6 +407,54 @@ TEST_F(TableTest, MemoLinksCostNoMoreThanTheFileHolds) {
   before = file.bytesRead();
   EXPECT_EQ(t.FieldByName("Honest")->AsString(), honest);
   EXPECT_LE(file.bytesRead() - before, 2 * memo.size());
+}
+
+TEST_F(TableTest, OpensFromBytesInMemoryAsFromFiles) {
+  std::string memo(600, '\0');
+  memo.replace(10, 5, Bytes({3, 0}) + "abc");
+  memo.replace(40, 8, Bytes({4, 0}) + "XY" + kordtest::Le32(256));
+  memo.replace(256, 2, "zw");
+  const std::vector<std::string> lines = {"Cislo:F,4.0;", "Poznamka:T;"};
+  auto rec = [](int flag, int number, uint32_t memoAt) {
+    return Rec(flag, number) + kordtest::Le32(memoAt);
+  };
+  const std::string data =
+      DataFile(7, {rec(0, 10, 10), rec(1, 11, 40), rec(0, 12, 40), rec(0, 13, 0)});
+  auto readAll = [](TKordTable& t) {
+    std::vector<std::string> seen;
+    t.First();
+    for (int i = 0; i < t.RecordCount(); ++i, t.Next())
+      seen.push_back(t.FieldByName("Cislo")->AsString() + "|" +
+                     t.FieldByName("Poznamka")->AsString());
+    return seen;
+  };
+  const std::vector<std::string> fromFiles = readAll(OpenTable(data, lines, true, memo));
+  EXPECT_EQ(fromFiles, (std::vector<std::string>{"10|abc", "12|XYzw", "13|"}));
+
+  TKordTable t("F_MEM");
+  t.SetFieldsDefinition(lines);
+  t.SetIndexed(true);
+  t.SetEncodeMode(TCodingType::emKamenicky);
+  t.SetByteSources(std::make_shared<MemoryByteSource>(data),
+                   std::make_shared<MemoryByteSource>(memo));
+  t.Open();
+  EXPECT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(readAll(t), fromFiles);
+  EXPECT_NE(Error([&] { t.SetByteSources(nullptr, nullptr); }), "no error");  // only while closed
+  t.Close();
+  t.Open();  // the bytes stay for a second open
+  EXPECT_EQ(readAll(t), fromFiles);
+  t.Close();
+
+  // The same checks as for files: the size rule, and a memo source when a field needs one.
+  std::string shorter = data;
+  kordtest::Truncate(shorter, data.size() - 1);
+  t.SetByteSources(std::make_shared<MemoryByteSource>(shorter),
+                   std::make_shared<MemoryByteSource>(memo));
+  EXPECT_NE(Error([&] { t.Open(); }).find("EFileError"), std::string::npos);
+  t.SetByteSources(std::make_shared<MemoryByteSource>(data), nullptr);
+  EXPECT_NE(Error([&] { t.Open(); }).find("EFOpenError"), std::string::npos);
+  EXPECT_FALSE(t.Active());
 }
 
 TEST_F(TableTest, OnlyRegularFilesOpen) {
