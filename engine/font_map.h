@@ -18,8 +18,8 @@ struct FontSpec;
 // Needs a QGuiApplication.
 std::string MappedFontFamily(std::string_view templateName);
 
-// A QFont of the mapped family with the spec's style, unhinted so that its
+// A QFont of the mapped family in the font's style, unhinted so that its
 // advances scale linearly, at `pixelSize` device units per em.
-QFont MappedFont(const FontSpec& spec, double pixelSize);
+QFont MappedFont(const FontSpec& font, double pixelSize);
 
 }  // namespace engine
