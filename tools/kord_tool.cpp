@@ -2,17 +2,15 @@
 
 #include <getopt.h>
 
-#include <cmath>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "forms/layouts.h"
 #include "kord/table.h"
-#include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
+#include "report/row_writer.h"
 
 namespace kordtool {
 namespace {
@@ -45,28 +43,10 @@ char TypeLetter(kord::TKordFieldType type) {
   }
 }
 
-// Keys of the fields in order; a repeated name gets "#2", "#3", ...
-std::vector<std::string> UniqueKeys(const kord::TKordTable& table) {
-  std::vector<std::string> keys;
-  std::map<std::string, int> seen;
-  for (int i = 0; i < table.Fields().Count(); ++i) {
-    const std::string name = Win1250ToUtf8(table.Fields().Fields(i)->FieldName());
-    const int n = ++seen[name];
-    keys.push_back(n == 1 ? name : name + "#" + std::to_string(n));
-  }
-  return keys;
-}
-
-nlohmann::ordered_json ToJson(const platform::Variant& v) {
-  if (v.IsBool()) return v.AsBool();
-  if (v.IsDouble()) return v.AsDouble();
-  return Win1250ToUtf8(v.AsString());
-}
-
-std::string CsvValue(const platform::Variant& v) {
-  if (v.IsBool()) return v.AsBool() ? "true" : "false";
-  if (v.IsDouble()) return platform::ShortestNumber(v.AsDouble());
-  return platform::CsvCell(Win1250ToUtf8(v.AsString()));
+void WriteValue(const platform::Variant& v, report::RowWriter& row) {
+  if (v.IsBool()) return row.Boolean(v.AsBool());
+  if (v.IsDouble()) return row.Number(v.AsDouble());
+  row.Text(Win1250ToUtf8(v.AsString()));
 }
 
 const char* const kHelp =
@@ -158,16 +138,20 @@ bool Parse(int argc, const char* const* argv, Options& o, std::string& error) {
 }
 
 void Dump(kord::TKordTable& table, const Options& o, std::ostream& out) {
-  const std::vector<std::string> keys = UniqueKeys(table);
   const int fieldCount = table.Fields().Count();
-  if (o.format == "csv") {
-    for (int i = 0; i < fieldCount; ++i) out << (i ? "," : "") << platform::CsvCell(keys[i]);
-    out << "\r\n";
-  } else {
+  std::vector<std::string> names;
+  for (int i = 0; i < fieldCount; ++i)
+    names.push_back(Win1250ToUtf8(table.Fields().Fields(i)->FieldName()));
+  const bool json = o.format == "json";
+  report::RowWriter rows(json ? report::RowWriter::Format::kJson : report::RowWriter::Format::kCsv,
+                         names, [&out](std::string_view text) {
+                           return static_cast<bool>(out.write(text.data(), text.size()));
+                         });
+  if (json) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (int i = 0; i < fieldCount; ++i) {
       const kord::TKordField* f = table.Fields().Fields(i);
-      fields.push_back({{"name", Win1250ToUtf8(f->FieldName())},
+      fields.push_back({{"name", names[i]},
                         {"type", std::string(1, TypeLetter(f->FieldType()))},
                         {"offset", f->Offset()},
                         {"size", f->DataSize()}});
@@ -179,18 +163,12 @@ void Dump(kord::TKordTable& table, const Options& o, std::ostream& out) {
   }
   for (int r = 0; r < table.RecordCount(); ++r) {
     r == 0 ? table.First() : table.Next();
-    if (o.format == "csv") {
-      for (int i = 0; i < fieldCount; ++i)
-        out << (i ? "," : "") << CsvValue(table.Fields().Fields(i)->AsVariant());
-      out << "\r\n";
-    } else {
-      nlohmann::ordered_json rec = nlohmann::ordered_json::object();
-      for (int i = 0; i < fieldCount; ++i)
-        rec[keys[i]] = ToJson(table.Fields().Fields(i)->AsVariant());
-      out << (r ? "," : "") << rec.dump();
-    }
+    rows.BeginRow();
+    for (int i = 0; i < fieldCount; ++i) WriteValue(table.Fields().Fields(i)->AsVariant(), rows);
+    rows.EndRow();
   }
-  if (o.format == "json") out << "]}\n";
+  rows.Finish();
+  if (json) out << "]}\n";
 }
 
 // A failed write of the output is an error, never a silent success.

@@ -1,0 +1,116 @@
+// The shared JSON/CSV row writer: its JSON must be exactly what the library
+// writes for the same object, whatever the values and however the rows fall
+// into its batches.
+#include "report/row_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace {
+
+using report::RowWriter;
+using Json = nlohmann::ordered_json;
+using Value = std::variant<std::nullptr_t, std::string, std::int64_t, double, bool>;
+
+std::string Write(RowWriter::Format format, const std::vector<std::string>& names,
+                  const std::vector<std::vector<Value>>& rows) {
+  std::string out;
+  RowWriter writer(format, names, [&out](std::string_view text) {
+    out += text;
+    return true;
+  });
+  for (const auto& row : rows) {
+    writer.BeginRow();
+    for (const Value& v : row) {
+      if (std::holds_alternative<std::nullptr_t>(v)) writer.Null();
+      if (auto* s = std::get_if<std::string>(&v)) writer.Text(*s);
+      if (auto* i = std::get_if<std::int64_t>(&v)) writer.Integer(*i);
+      if (auto* d = std::get_if<double>(&v)) writer.Number(*d);
+      if (auto* b = std::get_if<bool>(&v)) writer.Boolean(*b);
+    }
+    writer.EndRow();
+  }
+  EXPECT_TRUE(writer.Finish());
+  return out;
+}
+
+Json ToJson(const Value& v) {
+  return std::visit([](const auto& x) { return Json(x); }, v);
+}
+
+// What the library itself writes for the rows as an array of objects.
+std::string LibraryText(const std::vector<std::string>& keys,
+                        const std::vector<std::vector<Value>>& rows) {
+  Json array = Json::array();
+  for (const auto& row : rows) {
+    Json object = Json::object();
+    for (std::size_t i = 0; i < row.size(); ++i) object[keys[i]] = ToJson(row[i]);
+    array.push_back(std::move(object));
+  }
+  const std::string text = array.dump();
+  return text.substr(1, text.size() - 2);
+}
+
+TEST(RowWriter, JsonIsWhatTheLibraryWrites) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Value> values = {
+      nullptr, std::string(""), std::string("P\xC5\x99\xC3\xAD jm\xC3\xA9no"),
+      std::string("a\"b\\c/d"), std::string("\x01\b\f\n\r\t\x1F\x7F"), std::string("\\\""),
+      std::string("\\"), std::string(",]"), std::int64_t{0}, std::int64_t{-42},
+      std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(), 0.0,
+      -0.0, 1250.0, -1250.0, 30000.5, 0.1, 1e-7, 123456789012345.0, 999999999999999.0, 1e15,
+      1e16, -1e300, 5e-324, std::nan(""), inf, -inf, true, false};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < values.size(); ++i) names.push_back("f" + std::to_string(i));
+  // Enough rows to fill several of the writer's batches.
+  std::vector<std::vector<Value>> rows(400, values);
+  EXPECT_EQ(Write(RowWriter::Format::kJson, names, rows), LibraryText(names, rows));
+}
+
+TEST(RowWriter, KeysAreUniqueAndRowsKeepTheirShape) {
+  const std::vector<std::string> names = {"Jmeno", "Jm\xC3\xA9no \"x\"", "Jmeno", "Jmeno"};
+  RowWriter probe(RowWriter::Format::kJson, names, [](std::string_view) { return true; });
+  EXPECT_EQ(probe.Keys(), (std::vector<std::string>{"Jmeno", "Jm\xC3\xA9no \"x\"", "Jmeno#2", "Jmeno#3"}));
+
+  const std::vector<std::vector<Value>> rows = {{std::string("a"), 1.5, nullptr, true}};
+  EXPECT_EQ(Write(RowWriter::Format::kJson, names, rows), LibraryText(probe.Keys(), rows));
+  EXPECT_EQ(Write(RowWriter::Format::kCsv, names, rows),
+            "Jmeno,\"Jm\xC3\xA9no \"\"x\"\"\",Jmeno#2,Jmeno#3\r\na,1.5,,true\r\n");
+
+  // A row without values, and values beyond the names, which are dropped.
+  EXPECT_EQ(Write(RowWriter::Format::kJson, {"a"}, {{}, {std::int64_t{1}, std::int64_t{2}}}),
+            "{},{\"a\":1}");
+  EXPECT_EQ(Write(RowWriter::Format::kJson, {}, {{}, {std::string("x")}}), "{},{}");
+  EXPECT_EQ(Write(RowWriter::Format::kCsv, {"a"}, {{std::int64_t{1}, std::int64_t{2}}}),
+            "a\r\n1\r\n");
+  EXPECT_EQ(Write(RowWriter::Format::kJson, {"a"}, {}), "");
+}
+
+TEST(RowWriter, CsvCells) {
+  const std::vector<std::vector<Value>> rows = {
+      {std::string("a,b"), std::string("line\r\nbreak"), std::string("\"q\""), 30000.5, 1250.0,
+       std::int64_t{-7}, false, nullptr}};
+  EXPECT_EQ(Write(RowWriter::Format::kCsv, {"t1", "t2", "t3", "n1", "n2", "i", "b", "z"}, rows),
+            "t1,t2,t3,n1,n2,i,b,z\r\n"
+            "\"a,b\",\"line\r\nbreak\",\"\"\"q\"\"\",30000.5,1250,-7,false,\r\n");
+}
+
+TEST(RowWriter, AFailedWriteIsReportedAndNotRetried) {
+  int calls = 0;
+  RowWriter writer(RowWriter::Format::kCsv, {"a"}, [&calls](std::string_view) {
+    ++calls;
+    return false;
+  });
+  for (int i = 0; i < 300000; ++i) {
+    writer.BeginRow();
+    writer.Text(std::string(10, 'x'));
+    writer.EndRow();
+  }
+  EXPECT_FALSE(writer.Finish());
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
