@@ -1,6 +1,5 @@
 #include "report/app.h"
 
-#include <getopt.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "platform/atomic_file.h"
+#include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
@@ -76,29 +76,16 @@ class SinkToUi : public platform::MessageSink {
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-  enum { kHelp = 'h', kVersion = 'v', kDpi = 'd', kDevice = 'D', kOutput = 'o', kPrinter = 'p' };
-  static const option kLongOptions[] = {
-      {"help", no_argument, nullptr, kHelp},       {"version", no_argument, nullptr, kVersion},
-      {"dpi", required_argument, nullptr, kDpi},   {"device", required_argument, nullptr, kDevice},
-      {"output", required_argument, nullptr, kOutput},
-      {"printer", required_argument, nullptr, kPrinter},
-      {nullptr, 0, nullptr, 0}};
-  optind = 0;  // a full reset: the options may be read more than once in a process
-  opterr = 0;
-  // '+' stops at the first non-option, and in that mode glibc never reorders
-  // argv. Options stand only before the first positional argument; that one
-  // may begin with a single '-', which ends the options as any other word.
-  char* const* args = const_cast<char* const*>(argv);
-  int at = 1;
-  for (;;) {
-    at = optind == 0 ? 1 : optind;
-    if (at < argc && argv[at][0] == '-' && argv[at][1] != '-' && argv[at][1] != '\0') break;
-    const int c = getopt_long(argc, args, "+:", kLongOptions, nullptr);
-    if (c == -1) {
-      at = optind;
-      break;
-    }
-    switch (c) {
+  enum { kHelp = 1, kVersion, kDpi, kDevice, kOutput, kPrinter };
+  static const std::vector<platform::CommandLineOption> kOptions = {
+      {"help", false, kHelp},       {"version", false, kVersion}, {"dpi", true, kDpi},
+      {"device", true, kDevice},    {"output", true, kOutput},    {"printer", true, kPrinter}};
+  std::vector<platform::CommandLineItem> items;
+  if (!platform::ReadCommandLine(argc, argv, kOptions, platform::OptionPlacement::kBeforeWords,
+                                 items, error))
+    return false;
+  for (const platform::CommandLineItem& item : items) {
+    switch (item.option) {
       case kHelp:
         o.help = true;
         break;
@@ -106,33 +93,27 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         o.version = true;
         break;
       case kDpi: {
-        const std::string dpi = optarg;
-        const auto value = platform::TryStrToInt64(dpi);
+        const auto value = platform::TryStrToInt64(item.text);
         if (!value || *value < 10 || *value > 2400) {
-          error = "--dpi takes a whole number from 10 to 2400, not " + dpi;
+          error = "--dpi takes a whole number from 10 to 2400, not " + item.text;
           return false;
         }
         o.dpi = static_cast<int>(*value);
         break;
       }
       case kDevice:
-        o.device = optarg;
+        o.device = item.text;
         break;
       case kOutput:
-        o.output = optarg;
+        o.output = item.text;
         break;
       case kPrinter:
-        o.printer = optarg;
+        o.printer = item.text;
         break;
-      case ':':
-        error = "option " + std::string(argv[at]) + " needs a value";
-        return false;
       default:
-        error = "unknown option " + std::string(argv[at]);
-        return false;
+        o.positional.push_back(item.text);
     }
   }
-  for (int i = at; i < argc; ++i) o.positional.push_back(argv[i]);
   if (o.device.empty())
     if (const char* env = std::getenv("TISKFORM_DEVICE")) o.device = env;
   if (o.output.empty())

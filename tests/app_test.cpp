@@ -241,7 +241,7 @@ TEST(ParseOptions, OptionsEndAtTheFirstPositionalArgument) {
       {{"--device=json", "--", "--version", "-"}, "", {"--version", "-"}, 150},
       {{"--device=json", "--output"}, "option --output needs a value", {}, 150},
       {{"--colour", "C1W"}, "unknown option --colour", {}, 150},
-      {{"--help=x"}, "unknown option --help=x", {}, 150},
+      {{"--help=x"}, "option --help takes no value", {}, 150},
       {{"--dpi=5", "C1W"}, "--dpi takes a whole number from 10 to 2400, not 5", {}, 150},
   };
   for (const auto& c : cases) {

@@ -115,8 +115,16 @@ TEST_F(RtmTest, Usage) {
   struct Case {
     std::vector<std::string> args;
     int code;
-  } cases[] = {{{}, 2}, {{"check"}, 2}, {{"check", "--colour", "x.rtm"}, 2}, {{"render"}, 2},
-               {{"--help"}, 0}};
+  } cases[] = {{{}, 2},
+               {{"check"}, 2},
+               {{"check", "--colour", "x.rtm"}, 2},
+               {{"check", "--json=yes", "x.rtm"}, 2},
+               {{"render"}, 2},
+               {{"render", "x.rtm", "--output"}, 2},
+               {{"draw", "x.rtm"}, 2},
+               {{"--help"}, 0},
+               {{"--help", "check"}, 0},
+               {{"help"}, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
     const ToolRun r = Rtm(c.args);

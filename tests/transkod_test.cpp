@@ -21,20 +21,26 @@ namespace {
 
 struct Result {
   int exitCode;
-  std::string err;
+  std::string err, out;
 };
+
+std::string TakeText(FILE* f) {
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  std::fclose(f);
+  return text;
+}
 
 // Runs the program in-process, capturing what it says.
 Result RunTranskod(std::initializer_list<const char*> args) {
   std::vector<const char*> argv{"transkod"};
   argv.insert(argv.end(), args);
+  FILE* out = std::tmpfile();
   FILE* err = std::tmpfile();
-  const int code = transkod::Run(static_cast<int>(argv.size()), argv.data(), err);
-  std::rewind(err);
-  std::string text;
-  for (int c; (c = std::fgetc(err)) != EOF;) text += static_cast<char>(c);
-  std::fclose(err);
-  return {code, text};
+  const int code = transkod::Run(static_cast<int>(argv.size()), argv.data(), out, err);
+  std::string errText = TakeText(err);
+  return {code, errText, TakeText(out)};
 }
 
 }  // namespace
@@ -113,6 +119,39 @@ TEST(Transkod, UsageWithoutAPath) {
                          "CestaAN\xC3\xA1zevSouboru \n"),
               std::string::npos);
   }
+}
+
+// Options stand before the path; a file whose name begins with "-" follows "--".
+TEST(Transkod, OptionsAndPathsThatLookLikeThem) {
+  testutil::TempDir dir;
+  const Result help = RunTranskod({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("(P\xC5\x99\x65vod textov", 0), 0u) << help.out;
+  EXPECT_NE(help.out.find("--version"), std::string::npos);
+  const Result version = RunTranskod({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "transkod 0.1.0\n");
+
+  const std::string named = dir / "--help";
+  WriteFile(named, "\xE1");
+  const std::string dashed = dir / "-x";
+  WriteFile(dashed, "\xE1");
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  const Result unknown = RunTranskod({"--colour", "--help"});
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_EQ(unknown.err,
+            "Transkod: unknown option --colour (a file of that name is given after --); no file "
+            "was touched\n");
+  EXPECT_EQ(ReadFile(named), "\xE1");
+  EXPECT_EQ(RunTranskod({"--", "--help"}).exitCode, 0);
+  EXPECT_EQ(ReadFile(named), "\xC3\xA1\r\n");
+  // A single '-' begins a path; what follows the path is ignored.
+  const Result single = RunTranskod({"-x", "--help"});
+  EXPECT_EQ(single.exitCode, 0) << single.err;
+  EXPECT_EQ(single.out, "");
+  EXPECT_EQ(ReadFile(dashed), "\xC3\xA1\r\n");
+  ASSERT_EQ(::chdir("/"), 0);
 }
 
 TEST(Transkod, RefusalsLeaveTheFileAlone) {

@@ -1,13 +1,12 @@
 #include "tools/kord_tool.h"
 
-#include <getopt.h>
-
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "forms/layouts.h"
 #include "kord/table.h"
+#include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
 #include "report/row_writer.h"
@@ -67,22 +66,18 @@ struct Options {
 };
 
 bool Parse(int argc, const char* const* argv, Options& o, std::string& error) {
-  enum { kHelpOption = 'h', kVersionOption = 'v', kLayout = 'l', kFormat = 'f', kWord = 1 };
-  static const option kLongOptions[] = {{"help", no_argument, nullptr, kHelpOption},
-                                        {"version", no_argument, nullptr, kVersionOption},
-                                        {"layout", required_argument, nullptr, kLayout},
-                                        {"format", required_argument, nullptr, kFormat},
-                                        {nullptr, 0, nullptr, 0}};
-  optind = 0;  // a full reset: Run may be called more than once in a process
-  opterr = 0;
-  // '-' hands the other words back in order (as kWord): options may stand
-  // anywhere, and glibc never reorders argv in that mode.
-  char* const* args = const_cast<char* const*>(argv);
-  for (;;) {
-    const int at = optind == 0 ? 1 : optind;
-    const int c = getopt_long(argc, args, "-:", kLongOptions, nullptr);
-    if (c == -1) break;
-    switch (c) {
+  enum { kHelpOption = 1, kVersionOption, kLayout, kFormat };
+  static const std::vector<platform::CommandLineOption> kOptions = {
+      {"help", false, kHelpOption},
+      {"version", false, kVersionOption},
+      {"layout", true, kLayout},
+      {"format", true, kFormat}};
+  std::vector<platform::CommandLineItem> items;
+  if (!platform::ReadCommandLine(argc, argv, kOptions, platform::OptionPlacement::kAnywhere, items,
+                                 error))
+    return false;
+  for (const platform::CommandLineItem& item : items) {
+    switch (item.option) {
       case kHelpOption:
         o.help = true;
         break;
@@ -90,37 +85,21 @@ bool Parse(int argc, const char* const* argv, Options& o, std::string& error) {
         o.version = true;
         break;
       case kLayout:
-        o.layout = optarg;
+        o.layout = item.text;
         break;
       case kFormat:
-        o.format = optarg;
+        o.format = item.text;
         break;
-      case kWord:
+      default:
         if (o.command.empty()) {
-          o.command = optarg;
+          o.command = item.text;
         } else if (!o.file.empty()) {
           error = "more than one file given";
           return false;
         } else {
-          o.file = optarg;
+          o.file = item.text;
         }
-        break;
-      case ':':
-        error = "option " + std::string(argv[at]) + " needs a value";
-        return false;
-      default:
-        error = "unknown option " + std::string(argv[at]);
-        return false;
     }
-  }
-  // Words after "--" are never options.
-  for (int i = optind; i < argc; ++i) {
-    std::string& slot = o.command.empty() ? o.command : o.file;
-    if (!slot.empty()) {
-      error = "more than one file given";
-      return false;
-    }
-    slot = argv[i];
   }
   if (o.help || o.version) return true;
   if (o.command.empty()) return false;

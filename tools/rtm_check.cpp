@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/report_model.h"
+#include "platform/command_line.h"
 #include "tools/model_json.h"
 #include "tools/rtm_tool.h"
 
@@ -57,19 +58,24 @@ void PrintReport(const engine::Report& r, int indent, std::ostream& out) {
 
 }  // namespace
 
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Check(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  enum { kVerbose = 1, kJson };
+  std::vector<platform::CommandLineItem> items;
+  std::string error;
+  if (!platform::ReadCommandLine(argc, argv, {{"verbose", false, kVerbose, 'v'}, {"json", false, kJson}},
+                                 platform::OptionPlacement::kAnywhere, items, error)) {
+    err << "rtm check: " << error << "\n";
+    return kExitUsage;
+  }
   bool verbose = false, json = false;
   std::vector<std::string> files;
-  for (const std::string& a : args) {
-    if (a == "--verbose" || a == "-v")
+  for (const platform::CommandLineItem& item : items) {
+    if (item.option == kVerbose)
       verbose = true;
-    else if (a == "--json")
+    else if (item.option == kJson)
       json = true;
-    else if (a.size() > 1 && a[0] == '-') {
-      err << "rtm check: unknown option " << a << "\n";
-      return kExitUsage;
-    } else
-      files.push_back(a);
+    else
+      files.push_back(item.text);
   }
   if (files.empty()) {
     err << "rtm check: no template given\n";

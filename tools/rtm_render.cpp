@@ -3,7 +3,6 @@
 #include <charconv>
 #include <exception>
 #include <memory>
-#include <optional>
 
 #include "engine/devices.h"
 #include "engine/gui_session.h"
@@ -12,6 +11,7 @@
 #include "engine/object_tree.h"
 #include "engine/qt_text_measurer.h"
 #include "engine/report_model.h"
+#include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
 #include "tools/rtm_tool.h"
@@ -29,32 +29,34 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
   return true;
 }
 
-std::optional<std::string> Value(const std::string& arg, const std::string& name) {
-  if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
-  return std::nullopt;
-}
-
 }  // namespace
 
-int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  enum { kData = 1, kOutput, kDpi };
+  std::vector<platform::CommandLineItem> items;
+  std::string error;
+  if (!platform::ReadCommandLine(argc, argv,
+                                 {{"data", true, kData}, {"output", true, kOutput}, {"dpi", true, kDpi}},
+                                 platform::OptionPlacement::kAnywhere, items, error)) {
+    err << "rtm render: " << error << "\n";
+    return kExitUsage;
+  }
   std::string templatePath, dataPath, output;
   int dpi = 150;
-  for (const std::string& a : args) {
-    if (auto v = Value(a, "--data")) {
-      dataPath = *v;
-    } else if (auto v = Value(a, "--output")) {
-      output = *v;
-    } else if (auto v = Value(a, "--dpi")) {
-      const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), dpi);
-      if (ec != std::errc() || end != v->data() + v->size() || dpi < 10 || dpi > 2400) {
+  for (const platform::CommandLineItem& item : items) {
+    const std::string& v = item.text;
+    if (item.option == kData) {
+      dataPath = v;
+    } else if (item.option == kOutput) {
+      output = v;
+    } else if (item.option == kDpi) {
+      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), dpi);
+      if (ec != std::errc() || end != v.data() + v.size() || dpi < 10 || dpi > 2400) {
         err << "rtm: --dpi takes a whole number from 10 to 2400\n";
         return kExitUsage;
       }
-    } else if (!a.empty() && a[0] == '-') {
-      err << "rtm: unknown option " << a << "\n";
-      return kExitUsage;
     } else if (templatePath.empty()) {
-      templatePath = a;
+      templatePath = v;
     } else {
       err << "rtm: render takes one template\n";
       return kExitUsage;

@@ -3,13 +3,11 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
 
 namespace rtm {
 
-// The arguments after "render": TEMPLATE [--data=FILE.json] --output=OUT.pdf|OUT.png
-// [--dpi=N]. Lists what the engine skipped on `err`.
-int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `rtm render TEMPLATE [--data=FILE.json] --output=OUT.pdf|OUT.png [--dpi=N]`.
+// Lists what the engine skipped on `err`.
+int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace rtm

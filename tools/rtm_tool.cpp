@@ -1,5 +1,10 @@
 #include "tools/rtm_tool.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/command_line.h"
+
 namespace rtm {
 namespace {
 
@@ -17,32 +22,45 @@ const char* const kUsage =
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         Command render) {
-  if (argc < 2) {
+  enum { kHelp = 1, kVersion };
+  std::vector<platform::CommandLineItem> items;
+  std::string error;
+  if (!platform::ReadCommandLine(argc, argv, {{"help", false, kHelp}, {"version", false, kVersion}},
+                                 platform::OptionPlacement::kBeforeWords, items, error)) {
+    err << "rtm: " << error << "\n" << kUsage;
+    return kExitUsage;
+  }
+  std::vector<std::string> words;
+  for (const platform::CommandLineItem& item : items) {
+    if (item.option == kHelp) {
+      out << kUsage;
+      return kExitOk;
+    }
+    if (item.option == kVersion) {
+      out << "rtm 0.1.0\n";
+      return kExitOk;
+    }
+    words.push_back(item.text);
+  }
+  if (words.empty()) {
     err << kUsage;
     return kExitUsage;
   }
-  const std::string command = argv[1];
-  if (command == "--help" || command == "help") {
+  // The sub-command reads the rest, its name as its argv[0].
+  const int at = argc - static_cast<int>(words.size());
+  const std::string& command = words.front();
+  Command run = command == "check" ? Check : command == "render" ? render : nullptr;
+  if (command == "help") {
     out << kUsage;
     return kExitOk;
   }
-  if (command == "--version") {
-    out << "rtm 0.1.0\n";
-    return kExitOk;
+  if (!run) {
+    err << "rtm: unknown command " << command << "\n" << kUsage;
+    return kExitUsage;
   }
-  std::vector<std::string> args(argv + 2, argv + argc);
-  if (command == "check") {
-    const int code = Check(args, out, err);
-    if (code == kExitUsage) err << kUsage;
-    return code;
-  }
-  if (command == "render" && render) {
-    const int code = render(args, out, err);
-    if (code == kExitUsage) err << kUsage;
-    return code;
-  }
-  err << "rtm: unknown command " << command << "\n" << kUsage;
-  return kExitUsage;
+  const int code = run(argc - at, argv + at, out, err);
+  if (code == kExitUsage) err << kUsage;
+  return code;
 }
 
 }  // namespace rtm

@@ -3,22 +3,20 @@
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
 
 namespace rtm {
 
 enum ExitCode : int { kExitOk = 0, kExitError = 1, kExitUsage = 2 };
 
-using Command = int (*)(const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err);
+// A sub-command reads its own arguments; argv[0] is its name.
+using Command = int (*)(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // `render` is given by the program that can paint (null: not in this build).
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         Command render = nullptr);
 
-// `rtm check [--verbose] [--json] TEMPLATE...`, the arguments after "check":
-// OK or the error (file:line:column) for each file; exit 0 when all read.
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `rtm check [--verbose] [--json] TEMPLATE...`: OK or the error
+// (file:line:column) for each file; exit 0 when all read.
+int Check(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace rtm

@@ -14,8 +14,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/win1250.h"
@@ -33,6 +35,23 @@ const char* const kUsage =
     "Program spus\x9Dte znovu jako:   Transkod Pln\xE1\x43\x65staAN\xE1zevSouboru \r\n"
     "Paylon, podpora: podpora@paylon.cz, www.paylon.cz, tel. 800 100 200 "
     "(zdarma, vyd\xE1no 11.12.2026)";
+
+const char* const kHelpText =
+    "\n"
+    "Options, before the path:\n"
+    "  --help     this text\n"
+    "  --version  the program's version\n"
+    "  --         ends the options: a path that begins with - follows\n";
+
+const char* const kVersionText = "transkod 0.1.0\n";
+
+// The usage lines in UTF-8 with the box's CR LF line breaks as LF.
+std::string PlainText(const char* text1250) {
+  std::string plain;
+  for (char c : platform::Win1250ToUtf8(text1250))
+    if (c != '\r') plain += c;
+  return plain;
+}
 
 void Say(FILE* err, const std::string& utf8) {
   std::fprintf(err, "Transkod: %s\n", utf8.c_str());
@@ -156,15 +175,35 @@ class Converter {
 
 }  // namespace
 
-int Run(int argc, const char* const* argv, FILE* err) {
-  const std::string arg = argc > 1 && argv[1] ? argv[1] : "";
+int Run(int argc, const char* const* argv, FILE* out, FILE* err) {
+  // The payroll system passes a full path, which never begins with "--"; a
+  // file that does is given after "--".
+  enum { kHelp = 1, kVersion };
+  std::vector<platform::CommandLineItem> items;
+  std::string error;
+  if (!platform::ReadCommandLine(argc, argv, {{"help", false, kHelp}, {"version", false, kVersion}},
+                                 platform::OptionPlacement::kBeforeWords, items, error)) {
+    Say(err, error + " (a file of that name is given after --); no file was touched");
+    return kExitError;
+  }
+  std::string arg;
+  for (const platform::CommandLineItem& item : items) {
+    if (item.option == kHelp || item.option == kVersion) {
+      const bool ok = std::fputs(item.option == kHelp ? PlainText(kUsage).append(kHelpText).c_str()
+                                                      : kVersionText,
+                                 out) >= 0 &&
+                      std::fflush(out) == 0;
+      return ok ? kExitOk : kExitError;
+    }
+    // The first word is the path; the others are ignored.
+    if (item.option == 0) {
+      arg = item.text;
+      break;
+    }
+  }
   const std::string path1250 = platform::AnsiUpperCase(platform::Utf8ToWin1250(arg));
   if (path1250.empty()) {
-    std::string usage = platform::Win1250ToUtf8(kUsage);
-    std::string plain;
-    for (char c : usage)
-      if (c != '\r') plain += c;
-    std::fprintf(err, "%s\n", plain.c_str());
+    std::fprintf(err, "%s\n", PlainText(kUsage).c_str());
     std::fflush(err);
     return kExitOk;
   }

@@ -7,11 +7,12 @@
 namespace transkod {
 
 enum ExitCode : int {
-  kExitOk = 0,     // converted, or the usage message
+  kExitOk = 0,     // converted, or the usage message, help or version
   kExitError = 1,  // an error ended the program; the file is unchanged
 };
 
-// Runs the program on its command line; messages go to `err` in UTF-8.
-int Run(int argc, const char* const* argv, FILE* err);
+// Runs the program on its command line; `--help` and `--version` go to
+// `out`, messages to `err`, in UTF-8.
+int Run(int argc, const char* const* argv, FILE* out, FILE* err);
 
 }  // namespace transkod
