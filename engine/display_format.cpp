@@ -211,8 +211,7 @@ std::string FormatDateTimeValue(double dateTime, std::string_view f) {
   const platform::DateParts d = platform::DecodeDateTime(dateTime);
   std::string out;
   bool lastWasHour = false;
-  // Day of the week: 30 December 1899 was a Saturday.
-  const int weekday = static_cast<int>(((static_cast<int64_t>(std::floor(dateTime)) % 7) + 7 + 6) % 7);
+  const int weekday = platform::DayOfWeek(dateTime);
   const bool twelveHour = [&] {
     for (size_t i = 0; i < f.size(); ++i)
       if (StartsWithNoCase(f, i, "am/pm") || StartsWithNoCase(f, i, "a/p")) return true;

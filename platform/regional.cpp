@@ -3,7 +3,9 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,20 +105,13 @@ const char* EnvLocale(const char* category) {
 // replaced by SetRegional.
 std::optional<RegionalSettings> gSettings;
 
-bool IsLeap(int y) {
-  return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-const int kMonthDays[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-                               {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}};
+namespace chrono = std::chrono;
 
-// Days from 1 January of year 1 (day 1) in the proleptic Gregorian calendar.
-int64_t DaysFromCivil(int y, int m, int d) {
-  int64_t yy = y - 1;
-  int64_t days = yy * 365 + yy / 4 - yy / 100 + yy / 400;
-  for (int i = 0; i < m - 1; ++i) days += kMonthDays[IsLeap(y)][i];
-  return days + d;
-}
-constexpr int64_t kDelta = 693594;  // day number of 30 December 1899
+// Day 0 of the date-time numbers.
+constexpr chrono::sys_days kEpoch = chrono::year{1899} / chrono::December / 30;
+// The calendar shown ends on 1 January of year 1 and about year 10100.
+constexpr double kDayLimit = 3e6;
+constexpr chrono::sys_days kFirstDay = chrono::year{1} / chrono::January / 1;
 
 }  // namespace
 
@@ -288,37 +283,40 @@ std::string FloatToStrGeneral(double value, int precision, char decimalSeparator
 
 DateParts DecodeDateTime(double value) {
   DateParts parts;
-  if (!std::isfinite(value) || std::fabs(value) > 3e6) return parts;
+  if (!std::isfinite(value) || std::fabs(value) > kDayLimit) return parts;
+  // The whole part is the day, also below zero; the fraction the time of day
+  // forward from midnight either way.
   double whole = std::trunc(value);
-  double frac = std::fabs(value - whole);
-  int64_t ms = std::llround(frac * 86400000.0);
+  int64_t ms = std::llround(std::fabs(value - whole) * 86400000.0);
   if (ms >= 86400000) {
     ms -= 86400000;
     whole += value < 0 ? -1 : 1;
   }
-  int64_t day = static_cast<int64_t>(whole) + kDelta;  // day 1 = 1 January of year 1
-  if (day < 1) day = 1;
-  int y = static_cast<int>(day / 365.2425) + 1;
-  while (y > 1 && DaysFromCivil(y, 1, 1) > day) --y;
-  while (DaysFromCivil(y + 1, 1, 1) <= day) ++y;
-  int64_t rem = day - DaysFromCivil(y, 1, 1);
-  int m = 0;
-  while (m < 11 && rem >= kMonthDays[IsLeap(y)][m]) rem -= kMonthDays[IsLeap(y)][m++];
-  parts.year = y;
-  parts.month = m + 1;
-  parts.day = static_cast<int>(rem) + 1;
-  parts.hour = static_cast<int>(ms / 3600000);
-  parts.minute = static_cast<int>(ms / 60000 % 60);
-  parts.second = static_cast<int>(ms / 1000 % 60);
-  parts.millisecond = static_cast<int>(ms % 1000);
+  const chrono::sys_days day =
+      std::max(kEpoch + chrono::days{static_cast<int64_t>(whole)}, kFirstDay);
+  const chrono::year_month_day date{day};
+  parts.year = static_cast<int>(date.year());
+  parts.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  parts.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  const chrono::hh_mm_ss time{chrono::milliseconds{ms}};
+  parts.hour = static_cast<int>(time.hours().count());
+  parts.minute = static_cast<int>(time.minutes().count());
+  parts.second = static_cast<int>(time.seconds().count());
+  parts.millisecond = static_cast<int>(time.subseconds().count());
   return parts;
 }
 
+int DayOfWeek(double value) {
+  if (!std::isfinite(value) || std::fabs(value) > kDayLimit) value = 0;
+  const chrono::sys_days day = kEpoch + chrono::days{static_cast<int64_t>(std::floor(value))};
+  return static_cast<int>(chrono::weekday{day}.c_encoding());
+}
+
 std::optional<double> EncodeDate(int year, int month, int day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
-      day > kMonthDays[IsLeap(year)][month - 1])
-    return std::nullopt;
-  return static_cast<double>(DaysFromCivil(year, month, day) - kDelta);
+  const chrono::year_month_day date{chrono::year{year}, chrono::month{static_cast<unsigned>(month)},
+                                    chrono::day{static_cast<unsigned>(day)}};
+  if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) return std::nullopt;
+  return static_cast<double>((chrono::sys_days{date} - kEpoch).count());
 }
 
 double EncodeTime(int hour, int minute, int second, int millisecond) {

@@ -45,6 +45,8 @@ struct DateParts {
   int hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 DateParts DecodeDateTime(double value);
+// 0 for Sunday to 6 for Saturday.
+int DayOfWeek(double value);
 std::optional<double> EncodeDate(int year, int month, int day);
 double EncodeTime(int hour, int minute, int second, int millisecond);
 

@@ -2,8 +2,10 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <tuple>
 
 #include "platform/csv.h"
 #include "platform/errors.h"
@@ -242,6 +244,42 @@ TEST(Dates, CalendarAndTexts) {
   const DateParts p = DecodeDateTime(*EncodeDate(2024, 2, 29) + EncodeTime(23, 59, 59, 999));
   EXPECT_EQ(FormatDateTimePattern("yyyy-MM-dd HH:mm:ss", p), "2024-02-29 23:59:59");
   EXPECT_EQ(p.millisecond, 999);
+}
+
+// Every day of years 1 to 9999 reads back as the date it was made from, the
+// days run on without a gap, and the week turns every seven days.
+TEST(Dates, EveryDayRoundTrips) {
+  double previous = *EncodeDate(1, 1, 1) - 1;
+  for (int y = 1; y <= 9999; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= 31; ++d) {
+        const std::optional<double> n = EncodeDate(y, m, d);
+        if (!n) continue;
+        ASSERT_EQ(*n, previous + 1) << y << "-" << m << "-" << d;
+        previous = *n;
+        // Before day 0 the time still counts forward from midnight.
+        const DateParts p = DecodeDateTime(*n >= 0 ? *n + 0.75 : *n - 0.75);
+        ASSERT_TRUE(p.year == y && p.month == m && p.day == d && p.hour == 18)
+            << y << "-" << m << "-" << d;
+      }
+  EXPECT_EQ(previous, *EncodeDate(9999, 12, 31));
+  EXPECT_TRUE(EncodeDate(2000, 2, 29));
+  EXPECT_FALSE(EncodeDate(1900, 2, 29));
+  for (auto [y, m, d] : {std::tuple{0, 1, 1}, {10000, 1, 1}, {2024, 0, 1}, {2024, 13, 1},
+                         {2024, 4, 31}, {2024, 1, 0}, {2024, -1, 5}})
+    EXPECT_FALSE(EncodeDate(y, m, d)) << y << "-" << m << "-" << d;
+
+  // 30 December 1899 was a Saturday, 5 March 2024 a Tuesday.
+  EXPECT_EQ(DayOfWeek(0), 6);
+  EXPECT_EQ(DayOfWeek(*EncodeDate(2024, 3, 5) + 0.9), 2);
+  EXPECT_EQ(DayOfWeek(-1), 5);
+  // Out of the calendar: the first day, or day 0 for what is no date at all.
+  const DateParts early = DecodeDateTime(-700000);
+  EXPECT_EQ(FormatDateTimePattern("yyyy-MM-dd", early), "0001-01-01");
+  for (double bad : {std::nan(""), 1e300, -1e300}) {
+    EXPECT_EQ(FormatDateTimePattern("yyyy-MM-dd", DecodeDateTime(bad)), "1899-12-30");
+    EXPECT_EQ(DayOfWeek(bad), 6);
+  }
 }
 
 TEST(Csv, CellsAndNumbers) {
