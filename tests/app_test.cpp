@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/data_export.h"
+#include "program_fixture.h"
 #include "run_fixture.h"
 
 using runtest::WriteTable;
@@ -17,33 +18,7 @@ using testutil::WriteFile;
 
 namespace {
 
-struct ProgramRun {
-  int code;
-  std::string out, err;
-};
-
-class AppTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    data_ = dir_ / "data";
-    home_ = dir_ / "home";
-    std::filesystem::create_directories(home_ + "/RB");
-  }
-
-  // Runs the program with TISKFORM_HOME set; `env` adds variables.
-  ProgramRun Tiskform(const std::string& args, const std::string& env = "") {
-    // At most a minute: a run that waits on a special file fails instead of hanging.
-    const std::string cmd =
-        "cd '" + dir_.path() +
-        "' && timeout 60 env -u TISKFORM_DEVICE -u TISKFORM_OUTPUT -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_NUMERIC -u LC_TIME -u TISKFORM_DECIMAL_SEPARATOR LANG=C.UTF-8 TISKFORM_HOME='" + home_ +
-        "' " + env + " " TISKFORM_EXE " " + args + " >out 2>err";
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), ReadFile(dir_ / "out"), ReadFile(dir_ / "err")};
-  }
-
-  testutil::TempDir dir_;
-  std::string data_, home_;
-};
+using AppTest = ProgramTest;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "program_fixture.h"
 #include "run_fixture.h"
 
 using runtest::WriteTable;
@@ -45,30 +46,11 @@ std::string PdfInfo(const std::string& pdf, const std::string& key) {
   return info.substr(b, info.find('\n', b) - b);
 }
 
-class PrintTest : public ::testing::Test {
+class PrintTest : public ProgramTest {
  protected:
-  void SetUp() override {
-    data_ = dir_ / "data";
-    home_ = dir_ / "home";
-    std::filesystem::create_directories(home_ + "/RB");
+  ProgramRun Tiskform(const std::string& args) {
+    return ProgramTest::Tiskform(args, "TISKFORM_DECIMAL_SEPARATOR=,");
   }
-
-  struct Result {
-    int code;
-    std::string err;
-  };
-  Result Tiskform(const std::string& args) {
-    const std::string cmd = "cd '" + dir_.path() +
-                            "' && timeout 120 env -u TISKFORM_DEVICE -u TISKFORM_OUTPUT -u LC_ALL "
-                            "-u DISPLAY -u WAYLAND_DISPLAY LANG=C.UTF-8 "
-                            "TISKFORM_DECIMAL_SEPARATOR=, TISKFORM_HOME='" +
-                            home_ + "' " TISKFORM_EXE " " + args + " >out 2>err";
-    const int status = std::system(cmd.c_str());
-    return {WEXITSTATUS(status), ReadFile(dir_ / "err")};
-  }
-
-  testutil::TempDir dir_;
-  std::string data_, home_;
 };
 
 // A wage list: a group per person with its total, the grand total, and
@@ -199,7 +181,7 @@ TEST_F(PrintTest, MultiPageJobBreaksPagesAndGroupsWithTotalsAndPageNumbers) {
   WriteTable(data_, "F_VP", "VP.DAT", records);
   WriteFile(home_ + "/RB/C1W.RTM", kWageList);
 
-  const Result r = Tiskform("--device=pdf --output=mzdy.pdf C1W F data VP.DAT SKSOUBOR");
+  const ProgramRun r = Tiskform("--device=pdf --output=mzdy.pdf C1W F data VP.DAT SKSOUBOR");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string pdf = dir_ / "mzdy.pdf";
   // 3 × (group header + footer) + 55 details + summary = 62 bands of 10 mm,
@@ -259,7 +241,7 @@ TEST_F(PrintTest, PaperHeightFollowsArgumentsThenParameterTableThenTemplate) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(dir_ / "p.pdf");
-    const Result r =
+    const ProgramRun r =
         Tiskform(std::string("--device=pdf --output=p.pdf C1W F data VP.DAT ") + c.args);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(PdfInfo(dir_ / "p.pdf", "Page size"), c.size);
@@ -277,7 +259,7 @@ TEST_F(PrintTest, MarginsMoveTheContent) {
             "    object ppDBText1: TppDBText\n      DataField = 'Prijmeni'\n"
             "      mmWidth = 50000\n      mmHeight = 5000\n    end\n  end\nend\n");
   // Left 100 mm and top 150 mm (arguments in hundredths of the unit).
-  const Result r = Tiskform(
+  const ProgramRun r = Tiskform(
       "--device=pdf --output=m.pdf C1W F data VP.DAT SKSOUBOR -1 10000 -1 15000 -1");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string bbox = Capture("pdftotext -bbox '" + (dir_ / "m.pdf") + "' - 2>/dev/null");
@@ -297,7 +279,7 @@ TEST_F(PrintTest, TraceOfAPrintedJob) {
   WriteFile(home_ + "/TISKFORM.INI", "1");
   WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}}});
   WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
-  const Result r =
+  const ProgramRun r =
       Tiskform("--device=pdf --output=t.pdf C1W F data VP.DAT SKSOUBOR 2970 -1");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string log = ReadFile(home_ + "/TISKFORM.LOG");
@@ -329,7 +311,7 @@ TEST_F(PrintTest, ATemplateThatCannotBeReadPrintsNothing) {
   WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}}});
   WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\n  object ppLabel1: TppLabel\n"
                                    "    Caption = 'V'#253'plat\n  end\nend\n");
-  const Result r = Tiskform("--device=pdf --output=x.pdf C1W F data VP.DAT SKSOUBOR");
+  const ProgramRun r = Tiskform("--device=pdf --output=x.pdf C1W F data VP.DAT SKSOUBOR");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Tiskform: " + home_ + "/RB/C1W.RTM:3:22: unterminated string\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.pdf"));
@@ -341,7 +323,7 @@ TEST_F(PrintTest, PngPagesAreNumbered) {
   WriteTable(data_, "F_VP", "VP.DAT", records);
   std::string list = kWageList;
   WriteFile(home_ + "/RB/C1W.RTM", list);
-  const Result r = Tiskform("--device=png --dpi=30 --output=s.png C1W F data VP.DAT SKSOUBOR");
+  const ProgramRun r = Tiskform("--device=png --dpi=30 --output=s.png C1W F data VP.DAT SKSOUBOR");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(dir_ / "s-1.png"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "s-2.png"));
@@ -355,7 +337,7 @@ TEST_F(PrintTest, DemoPayslipJobPrintsItsValues) {
   ASSERT_EQ(std::system(("'" MAKE_DEMO_DATA_EXE "' '" + dir_.path() + "' >/dev/null").c_str()), 0);
   std::filesystem::remove_all(home_ + "/RB");
   std::filesystem::copy(DEMO_FORMS_DIR, home_ + "/RB");
-  const Result r =
+  const ProgramRun r =
       Tiskform("--device=pdf --output=pasky.pdf C1W F data VYPLPAS.DAT SKSOUBOR");
   ASSERT_EQ(r.code, 0) << r.err;
   const std::string pdf = dir_ / "pasky.pdf";
@@ -386,7 +368,7 @@ TEST_F(PrintTest, PrinterDeviceThroughCups) {
             "  object ppDetailBand1: TppDetailBand\n    mmHeight = 10000\n"
             "    object ppDBText1: TppDBText\n      DataField = 'Prijmeni'\n"
             "      mmWidth = 50000\n      mmHeight = 5000\n    end\n  end\nend\n");
-  const Result r = Tiskform("--device=printer --printer=" + printer +
+  const ProgramRun r = Tiskform("--device=printer --printer=" + printer +
                             " C1W F data VP.DAT SKSOUBOR");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string pdf;
