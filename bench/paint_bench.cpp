@@ -7,19 +7,17 @@
 //
 // `paint_bench --child=ours|plain|png OUT PAGES` runs one job on its own.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFont>
 #include <QPainter>
 #include <QPdfWriter>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "child_job.h"
 #include "engine/devices.h"
 #include "engine/font_map.h"
 #include "engine/gui_session.h"
@@ -201,28 +199,14 @@ const std::string kOut =
     (std::filesystem::temp_directory_path() / "tiskform-paint-bench.pdf").string();
 
 void RunJob(benchmark::State& state, const char* mode, int pages) {
-  long maxRss = 0;
-  double cpu = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const std::string count = std::to_string(pages);
-      const std::string child = std::string("--child=") + mode;
-      ::execl("/proc/self/exe", "paint_bench", child.c_str(), kOut.c_str(), count.c_str(),
-              static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    struct rusage ru {};
-    ::wait4(pid, &status, 0, &ru);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the job failed");
-    maxRss = std::max(maxRss, ru.ru_maxrss);
-    cpu +=
-        ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-  }
+  const benchjob::JobFigures figures = benchjob::RunChildJobs(state, [&] {
+    const std::string count = std::to_string(pages);
+    const std::string child = std::string("--child=") + mode;
+    ::execl("/proc/self/exe", "paint_bench", child.c_str(), kOut.c_str(), count.c_str(),
+            static_cast<char*>(nullptr));
+  });
+  const double cpu = figures.cpuSeconds;
+  const long maxRss = figures.maxRssKb;
   // The machines are shared: pages per second of the job's own CPU time
   // shows what a quiet machine would do.
   state.counters["pages/cpu_s"] = pages * static_cast<double>(state.iterations()) / cpu;

@@ -2,14 +2,12 @@
 // (F_VP) loaded and exported as JSON to /dev/null, trace log off; records per
 // second end to end, and the program's peak memory.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "child_job.h"
 #include "forms/layouts.h"
 #include "kord/builder.h"
 
@@ -56,25 +54,13 @@ void MakeJob() {
 
 void BM_JsonJob(benchmark::State& state) {
   MakeJob();
-  long maxRss = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::setenv("TISKFORM_HOME", (kDir + "/home").c_str(), 1);
-      const std::string data = kDir + "/data";
-      ::execl(TISKFORM_EXE, "tiskform", "--device=json", "--output=/dev/null", "C1W", "F",
-              data.c_str(), "VP.DAT", "SKSOUBOR", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    int status = 0;
-    struct rusage ru {};
-    ::wait4(pid, &status, 0, &ru);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("tiskform failed");
-    maxRss = std::max(maxRss, ru.ru_maxrss);
-  }
+  const benchjob::JobFigures figures = benchjob::RunChildJobs(state, [] {
+    ::setenv("TISKFORM_HOME", (kDir + "/home").c_str(), 1);
+    const std::string data = kDir + "/data";
+    ::execl(TISKFORM_EXE, "tiskform", "--device=json", "--output=/dev/null", "C1W", "F",
+            data.c_str(), "VP.DAT", "SKSOUBOR", static_cast<char*>(nullptr));
+  });
+  const long maxRss = figures.maxRssKb;
   state.counters["records/s"] =
       benchmark::Counter(kRecords, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_MB"] = maxRss / 1024.0;

@@ -30,15 +30,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 packages=(cups cups-client printer-driver-cups-pdf poppler-utils)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$(dirname "$0")/packages.sh"
+install_packages "${packages[@]}"
 
 # cups-pdf: every job into one folder, whoever sends it; a job number after
 # the title so that equal titles do not overwrite each other.

@@ -59,19 +59,8 @@ class PaintTest : public ::testing::Test {
   testutil::TempDir dir_;
 };
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
 std::string PdfText(const std::string& path) {
-  return Shell("pdftotext -enc UTF-8 '" + path + "' -");
+  return testutil::Shell("pdftotext -enc UTF-8 '" + path + "' -");
 }
 
 TextRun Text(Document& doc, int32_t x, int32_t baseline, std::string text, FontSpec font = {}) {
@@ -139,11 +128,11 @@ TEST_F(PaintTest, PdfCarriesCzechTextTitleAndPaper) {
   const std::string text = PdfText(pdf);
   EXPECT_NE(text.find("Příjmení: Žluťoučký kůň"), std::string::npos) << text;
   EXPECT_NE(text.find("Čistá mzda 12 345,00 Kč"), std::string::npos) << text;
-  const std::string info = Shell("pdfinfo -enc UTF-8 '" + pdf + "'");
+  const std::string info = testutil::Shell("pdfinfo -enc UTF-8 '" + pdf + "'");
   EXPECT_NE(info.find("Title:           Výplatní lístek"), std::string::npos) << info;
   EXPECT_NE(info.find("Creator:         Tiskform"), std::string::npos) << info;
   EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
-  const std::string fonts = Shell("pdffonts '" + pdf + "'");
+  const std::string fonts = testutil::Shell("pdffonts '" + pdf + "'");
   EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("LiberationSans   "), std::string::npos) << fonts;
   EXPECT_EQ(fonts.find("Identity-H       no"), std::string::npos) << "every font embedded:\n"
@@ -162,7 +151,7 @@ TEST_F(PaintTest, PdfFollowsEachPagesPaper) {
   doc.pages.push_back(letter);
   const std::string pdf = dir_ / "papers.pdf";
   engine::WritePdf(doc, pdf);
-  const std::string info = Shell("pdfinfo -f 1 -l 3 '" + pdf + "'");
+  const std::string info = testutil::Shell("pdfinfo -f 1 -l 3 '" + pdf + "'");
   EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    1 size:  595 x 842 pts (A4)"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 size:  842 x 595 pts (A4)"), std::string::npos) << info;
@@ -530,7 +519,7 @@ TEST_F(PaintTest, ScriptsTheFaceLacksComeFromAnotherFace) {
   doc.pages.push_back(page);
   const std::string pdf = dir_ / "arabic.pdf";
   engine::WritePdf(doc, pdf);
-  const std::string fonts = Shell("pdffonts '" + pdf + "'");
+  const std::string fonts = testutil::Shell("pdffonts '" + pdf + "'");
   EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
   EXPECT_NE(PdfText(pdf).find("Kč"), std::string::npos);
@@ -600,7 +589,7 @@ std::string TestQueue() {
 }
 
 bool QueueExists(const std::string& name) {
-  return Shell("lpstat -p '" + name + "' 2>/dev/null").find("printer " + name + " ") !=
+  return testutil::Shell("lpstat -p '" + name + "' 2>/dev/null").find("printer " + name + " ") !=
          std::string::npos;
 }
 
@@ -645,13 +634,13 @@ TEST_F(PaintTest, PrintsThroughCups) {
   std::string info;
   for (int i = 0; i < 50 && info.find("Pages:") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));  // still being written
-    info = Shell("pdfinfo '" + pdf + "' 2>/dev/null");
+    info = testutil::Shell("pdfinfo '" + pdf + "' 2>/dev/null");
   }
   EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
   EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
 
   const int dpi = 100;
-  Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" +
+  testutil::Shell("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + pdf + "' '" +
         (dir_ / "printed") + "'");
   const QImage printed = Load(dir_ / "printed.png");
   const QImage expected = Load(engine::WritePng(doc, dir_ / "expected.png", dpi).front());

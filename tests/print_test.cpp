@@ -20,26 +20,15 @@ using testutil::WriteFile;
 
 namespace {
 
-std::string Capture(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
-
 // Texts of one page (1-based), or of all pages when `page` is 0, layout kept.
 std::string PdfText(const std::string& pdf, int page = 0) {
   const std::string range =
       page ? " -f " + std::to_string(page) + " -l " + std::to_string(page) : std::string();
-  return Capture("pdftotext -layout" + range + " '" + pdf + "' - 2>/dev/null");
+  return testutil::Shell("pdftotext -layout" + range + " '" + pdf + "' - 2>/dev/null");
 }
 
 std::string PdfInfo(const std::string& pdf, const std::string& key) {
-  const std::string info = Capture("pdfinfo '" + pdf + "' 2>/dev/null");
+  const std::string info = testutil::Shell("pdfinfo '" + pdf + "' 2>/dev/null");
   const size_t at = info.find(key + ":");
   if (at == std::string::npos) return {};
   size_t b = info.find_first_not_of(' ', at + key.size() + 1);
@@ -262,7 +251,7 @@ TEST_F(PrintTest, MarginsMoveTheContent) {
   const ProgramRun r = Tiskform(
       "--device=pdf --output=m.pdf C1W F data VP.DAT SKSOUBOR -1 10000 -1 15000 -1");
   ASSERT_EQ(r.code, 0) << r.err;
-  const std::string bbox = Capture("pdftotext -bbox '" + (dir_ / "m.pdf") + "' - 2>/dev/null");
+  const std::string bbox = testutil::Shell("pdftotext -bbox '" + (dir_ / "m.pdf") + "' - 2>/dev/null");
   const size_t word = bbox.find(">Okraj<");
   ASSERT_NE(word, std::string::npos) << bbox;
   const size_t tag = bbox.rfind("<word", word);
@@ -315,7 +304,7 @@ TEST_F(PrintTest, ATemplateThatCannotBeReadPrintsNothing) {
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.err, "Tiskform: " + home_ + "/RB/C1W.RTM:3:22: unterminated string\n");
   EXPECT_FALSE(std::filesystem::exists(dir_ / "x.pdf"));
-  EXPECT_EQ(Capture("ls -A '" + dir_.path() + "' | grep -c x.pdf"), "0\n");  // no temporary left
+  EXPECT_EQ(testutil::Shell("ls -A '" + dir_.path() + "' | grep -c x.pdf"), "0\n");  // no temporary left
 }
 
 TEST_F(PrintTest, PngPagesAreNumbered) {
@@ -330,7 +319,7 @@ TEST_F(PrintTest, PngPagesAreNumbered) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "s-3.png"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "s.png"));
   // 210 mm at 30 dpi.
-  EXPECT_NE(Capture("file '" + (dir_ / "s-1.png") + "'").find("248 x 351"), std::string::npos);
+  EXPECT_NE(testutil::Shell("file '" + (dir_ / "s-1.png") + "'").find("248 x 351"), std::string::npos);
 }
 
 TEST_F(PrintTest, DemoPayslipJobPrintsItsValues) {
@@ -356,7 +345,7 @@ TEST_F(PrintTest, PrinterDeviceThroughCups) {
   const std::string printer = queue ? queue : "TiskformPDF";
   const char* outDir = std::getenv("TISKFORM_TEST_PRINTER_OUT");
   const std::string out = outDir ? outDir : "/var/spool/cups-pdf/tiskform";
-  if (Capture("lpstat -p '" + printer + "' 2>/dev/null").find("printer " + printer + " ") ==
+  if (testutil::Shell("lpstat -p '" + printer + "' 2>/dev/null").find("printer " + printer + " ") ==
       std::string::npos)
     GTEST_SKIP() << "no CUPS queue " << printer << " (scripts/cups-pdf-queue.sh makes one)";
   WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}, {"Prijmeni", "Tisk"}}});
