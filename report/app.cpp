@@ -148,13 +148,16 @@ int RunTiskform(int argc, const char* const* argv) {
   Options o;
   std::string error;
   if (!ParseOptions(argc, argv, o, error)) {
-    std::cerr << "tiskform: " << error << "\n" << kHelp;
+    std::string text = "tiskform: " + error + "\n" + kHelp;
+    text.pop_back();  // the line break WriteErrorLine adds
+    platform::WriteErrorLine(text);
     return kExitBadOption;
   }
   if (o.help || o.version) {
     std::cout << (o.help ? kHelp : kVersion) << (o.help ? "" : "\n");
     if (!std::cout.flush()) {
-      std::cerr << "tiskform: cannot write to standard output: " << std::strerror(errno) << "\n";
+      platform::WriteErrorLine(std::string("tiskform: cannot write to standard output: ") +
+                               std::strerror(errno));
       return kExitError;
     }
     return kExitOk;
