@@ -1,5 +1,6 @@
 #include "report/row_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -104,7 +105,18 @@ void RowWriter::Integer(std::int64_t value) {
 }
 
 void RowWriter::Text(std::string utf8) {
-  if (format_ == Format::kJson) return LibraryValue(std::move(utf8));
+  if (format_ == Format::kJson) {
+    // A text with nothing to escape is the library's text in quotes.
+    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
+    });
+    if (!plain) return LibraryValue(std::move(utf8));
+    if (!NextValue()) return;
+    pending_ += '"';
+    pending_ += utf8;
+    pending_ += '"';
+    return;
+  }
   if (NextValue()) buffer_ += platform::CsvCell(utf8);
 }
 

@@ -26,7 +26,7 @@ class RowWriter {
   // the names are dropped.
   void BeginRow();
   void Null();
-  void Text(std::string utf8);
+  void Text(std::string utf8);  // valid UTF-8
   void Integer(std::int64_t value);
   void Number(double value);
   void Boolean(bool value);
