@@ -1,7 +1,6 @@
 #include "engine/gui_session.h"
 
 #include <QGuiApplication>
-#include <cstdlib>
 
 namespace engine {
 namespace {
@@ -9,18 +8,16 @@ namespace {
 QtMessageHandler previousHandler = nullptr;
 
 // Qt notes on standard error that a session without a login has no runtime
-// folder; a print job's output is no place for that.
+// folder, and that a display it was asked to try cannot be reached (the
+// program says that itself); a print job's output is no place for either.
 void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtWarningMsg &&
-      message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+  if (type != QtFatalMsg &&
+      (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+       message.startsWith(QLatin1String("could not connect to display")) ||
+       message.startsWith(QLatin1String("Could not load the Qt platform plugin")) ||
+       message.startsWith(QLatin1String("Could not find the Qt platform plugin"))))
     return;
   if (previousHandler) previousHandler(type, context, message);
-}
-
-bool HasDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
 }
 
 }  // namespace
@@ -35,12 +32,15 @@ void QuietenQtSetUpNotes() {
 
 GuiSession::GuiSession() {
   if (QGuiApplication::instance()) return;
-  if (!HasDisplay()) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QuietenQtSetUpNotes();
-  // QGuiApplication keeps references to both for its whole life.
-  static int argc = 1;
+  // Files and printers need no window: the offscreen platform, whatever the
+  // environment names, so that a display that cannot be reached does not
+  // matter. QGuiApplication keeps references to the arguments for its whole life.
+  static int argc = 3;
   static char name[] = "tiskform";
-  static char* argv[] = {name, nullptr};
+  static char option[] = "-platform";
+  static char platform[] = "offscreen";
+  static char* argv[] = {name, option, platform, nullptr};
   app_ = std::make_unique<QGuiApplication>(argc, argv);
 }
 

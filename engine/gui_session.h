@@ -9,16 +9,16 @@ class QGuiApplication;
 
 namespace engine {
 
-// Keeps Qt's note that a session without a login has no runtime folder off
-// standard error; every other message still goes there. Idempotent.
+// Keeps Qt's notes that a session without a login has no runtime folder and
+// that a display could not be reached off standard error; every other
+// message still goes there. Idempotent.
 void QuietenQtSetUpNotes();
 
 class GuiSession {
  public:
-  // Makes the QGuiApplication unless one exists. Without a display (no
-  // DISPLAY or WAYLAND_DISPLAY) and with no QT_QPA_PLATFORM given, it runs on
-  // the offscreen platform: printing needs no window system, and starts
-  // faster without one.
+  // Makes the QGuiApplication unless one exists, always on the offscreen
+  // platform: printing needs no window system, starts faster without one,
+  // and does not fail when the display the environment names is gone.
   GuiSession();
   ~GuiSession();
   GuiSession(const GuiSession&) = delete;

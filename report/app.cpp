@@ -22,6 +22,7 @@
 #include "report/print_devices.h"
 #include "report/print_job.h"
 #include "report/run.h"
+#include "report/windows/display_session.h"
 #include "report/windows/screen_device.h"
 
 namespace report {
@@ -163,7 +164,10 @@ int RunTiskform(int argc, const char* const* argv) {
     return kExitOk;
   }
   ConsoleUserInterface ui;
-  const bool windows = o.device == "screen" && DisplayAvailable();
+  std::unique_ptr<DisplaySession> display;
+  if (o.device == "screen" && DisplayAvailable())
+    display = std::make_unique<DisplaySession>(argc > 0 ? argv[0] : nullptr);
+  const bool windows = display && display->HasDisplay();
   if (o.positional.size() < 4) {
     const std::string usage =
         Utf8ToWin1250("Tiskform: ####CHYBA - Příliš málo parametrů, zadejte minimálně:\r\n"
@@ -172,7 +176,7 @@ int RunTiskform(int argc, const char* const* argv) {
                       "\r\n"
                       "podpora@paylon.cz          www.paylon.cz");
     if (windows) {
-      ShowUsageDialog(argc > 0 ? argv[0] : nullptr, usage);
+      ShowUsageDialog(usage);
       return kExitOk;
     }
     ui.ShowError(usage);
@@ -181,8 +185,7 @@ int RunTiskform(int argc, const char* const* argv) {
   if (windows) {
     std::vector<std::string> args;
     for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
-    return RunScreenDevice(argc > 0 ? argv[0] : nullptr, std::move(args),
-                           ProgramFolder(argc > 0 ? argv[0] : nullptr));
+    return RunScreenDevice(std::move(args), ProgramFolder(argc > 0 ? argv[0] : nullptr));
   }
   auto sink = std::make_shared<SinkToUi>(ui);
   platform::SetMessageSink(sink);
@@ -209,9 +212,10 @@ int RunTiskform(int argc, const char* const* argv) {
       break;
     case RunOutcome::kBound: {
       if (o.device == "screen") {
-        ui.ShowError(
-            "The print preview needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; "
-            "print to a file with --device=pdf --output=FILE.pdf");
+        ui.ShowError(std::string("The print preview needs a display, and ") +
+                     (display ? "the one named by DISPLAY or WAYLAND_DISPLAY cannot be reached"
+                              : "neither DISPLAY nor WAYLAND_DISPLAY is set") +
+                     "; print to a file with --device=pdf --output=FILE.pdf");
         code = kExitError;
         break;
       }

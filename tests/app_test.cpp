@@ -100,6 +100,21 @@ TEST_F(AppTest, ExitCodes) {
   EXPECT_EQ(screen.code, 1);
   EXPECT_NE(screen.err.find("neither DISPLAY nor WAYLAND_DISPLAY"), std::string::npos) << screen.err;
   EXPECT_NE(screen.err.find("--device=pdf"), std::string::npos) << screen.err;
+
+  // A display that is named but gone (a stale DISPLAY) ends nothing: files
+  // are printed, the usage is told, the preview names the way to a file.
+  const std::string gone = "DISPLAY=:97 XAUTHORITY=/nonexistent";
+  const ProgramRun pdf = Tiskform("--device=pdf --output=o.pdf C1W F data VP.DAT SKSOUBOR", gone);
+  EXPECT_EQ(pdf.code, 0) << pdf.err;
+  EXPECT_EQ(pdf.err, "");
+  const ProgramRun usage = Tiskform("C1W F data", gone);
+  EXPECT_EQ(usage.code, 0) << usage.err;
+  EXPECT_EQ(usage.err.rfind("Tiskform: ####CHYBA - P", 0), 0u) << usage.err;
+  const ProgramRun preview = Tiskform("C1W F data VP.DAT SKSOUBOR", gone);
+  EXPECT_EQ(preview.code, 1);
+  EXPECT_NE(preview.err.find("cannot be reached; print to a file with --device=pdf"),
+            std::string::npos)
+      << preview.err;
 }
 
 TEST(DataExport, IsoDates) {

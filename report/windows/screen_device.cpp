@@ -25,27 +25,6 @@
 namespace report {
 namespace {
 
-// The application object of the windowed program, made from the program's
-// name only: the positional arguments are the job's, not Qt's.
-class Application {
- public:
-  explicit Application(const char* argv0) : name_(argv0 && *argv0 ? argv0 : "tiskform") {
-    argv_[0] = name_.data();
-    engine::QuietenQtSetUpNotes();
-    app_ = std::make_unique<QApplication>(argc_, argv_);
-    QApplication::setApplicationName(QStringLiteral("Tiskform"));
-    QApplication::setApplicationDisplayName(ApplicationTitle());
-    // The main window ends the program, not the last window that closes.
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
-
- private:
-  std::string name_;
-  int argc_ = 1;
-  char* argv_[2] = {nullptr, nullptr};
-  std::unique_ptr<QApplication> app_;
-};
-
 // Writes the job's data with `write` into `path` whole or not at all.
 void ExportData(const std::string& path, const std::function<bool(FILE*)>& write) {
   char* buffer = nullptr;
@@ -89,10 +68,7 @@ void PrintToPreview(TFTiskform& form, MainWindow& main, const engine::Document& 
 
 }  // namespace
 
-void ShowUsageDialog(const char* argv0, const std::string& text1250) {
-  Application app(argv0);
-  ShowErrorDialog(text1250);
-}
+void ShowUsageDialog(const std::string& text1250) { ShowErrorDialog(text1250); }
 
 int RunWindowedJob(TFTiskform& form, QtUserInterface& ui, const LayoutFunction& layout) {
   MainWindow main;
@@ -141,8 +117,7 @@ engine::Document LayOutForScreen(TFTiskform& form) {
   return LayOutJob(form, report, measurer);
 }
 
-int RunScreenDevice(const char* argv0, std::vector<std::string> args, std::string programFolder) {
-  Application app(argv0);
+int RunScreenDevice(std::vector<std::string> args, std::string programFolder) {
   QtUserInterface ui;
   const auto previous = platform::SetMessageSink(std::make_shared<QtMessageSink>());
   int code = kExitOk;

@@ -24,12 +24,13 @@ using LayoutFunction = std::function<engine::Document(TFTiskform& form)>;
 engine::Document LayOutForScreen(TFTiskform& form);
 
 // The usage message (Windows-1250) as an error dialog with one OK button.
-void ShowUsageDialog(const char* argv0, const std::string& text1250);
+// Both need a DisplaySession with a display.
+void ShowUsageDialog(const std::string& text1250);
 
 // The whole windowed program for one job: `args` are the positional
 // arguments (Windows-1250), `programFolder` ends with a separator. Returns
 // the exit code (report/exit_codes.h).
-int RunScreenDevice(const char* argv0, std::vector<std::string> args, std::string programFolder);
+int RunScreenDevice(std::vector<std::string> args, std::string programFolder);
 
 class QtUserInterface;
 
