@@ -16,10 +16,13 @@ void Write(const std::string& text1250) {
 
 }  // namespace
 
+// A message during the loading starts below the progress bar, which stays.
 void ConsoleUserInterface::ShowMessage(const std::string& text) {
+  ProgressEnd();
   Write(text);
 }
 void ConsoleUserInterface::ShowError(const std::string& text) {
+  ProgressEnd();
   Write(text);
 }
 

@@ -70,12 +70,11 @@ RunOutcome TFTiskform::FormShow(bool templateRequired) {
   try {
     Run(templateRequired);
   } catch (const platform::Exception& e) {
-    ui_.ProgressEnd();
+    // A progress window on the screen stays there, behind the error box.
     ui_.ShowError(e.what());
     return RunOutcome::kError;
   } catch (const std::exception& e) {
     // Not one of ours (out of memory, say): still the standard error box.
-    ui_.ProgressEnd();
     ui_.ShowError(e.what());
     return RunOutcome::kError;
   }

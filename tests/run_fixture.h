@@ -10,6 +10,7 @@
 
 #include "forms/layouts.h"
 #include "kord/builder.h"
+#include "platform/errors.h"
 #include "platform/regional.h"
 #include "platform/win1250.h"
 #include "report/run.h"
@@ -61,10 +62,15 @@ class RecordingUi : public report::UserInterface {
   }
   void ShowError(const std::string& t) override { errors.push_back(platform::Win1250ToUtf8(t)); }
   void ProgressStart(int maximum) override { progressMax = maximum; }
-  void ProgressStep() override { ++progressSteps; }
-  void ProgressEnd() override {}
+  // Throws at that step, as an error raised inside the record loop would.
+  void ProgressStep() override {
+    if (++progressSteps == failAtStep) throw platform::Exception("loading stopped");
+  }
+  void ProgressEnd() override { progressEnded = true; }
   std::vector<std::string> messages, errors;
   int progressMax = -1, progressSteps = 0;
+  bool progressEnded = false;
+  int failAtStep = -1;
 };
 
 struct JobResult {
@@ -78,8 +84,9 @@ struct JobResult {
 
 // Runs a job with the UTF-8 positional arguments `args`; `home` holds RB\ and TISKFORM.INI.
 inline JobResult RunJob(const std::vector<std::string>& args, const std::string& home,
-                        bool templateRequired = true) {
+                        bool templateRequired = true, int failAtStep = -1) {
   JobResult r;
+  r.ui.failAtStep = failAtStep;
   std::vector<std::string> a;
   for (const auto& s : args) a.push_back(platform::Utf8ToWin1250(s));
   report::TFTiskform form(a, platform::Utf8ToWin1250(home) + "/", r.ui);

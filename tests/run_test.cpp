@@ -283,7 +283,15 @@ TEST_F(RunTest, ProgressAboveFiftyRecords) {
     EXPECT_EQ(r.records.size(), static_cast<size_t>(n));
     EXPECT_EQ(r.ui.progressMax, n == 51 ? 51 : -1);
     EXPECT_EQ(r.ui.progressSteps, n == 51 ? 51 : 0);
+    EXPECT_EQ(r.ui.progressEnded, n == 51);
   }
+  // An error while loading leaves the progress window where it is, behind
+  // the error box.
+  const auto failed = RunJob({"C1W", "F", data_, "VP.DAT", "SKSOUBOR"}, home_, true, 30);
+  EXPECT_EQ(failed.outcome, RunOutcome::kError);
+  EXPECT_EQ(failed.ui.errors, std::vector<std::string>{"loading stopped"});
+  EXPECT_EQ(failed.ui.progressSteps, 30);
+  EXPECT_FALSE(failed.ui.progressEnded);
 }
 
 TEST_F(RunTest, TraceLogLines) {

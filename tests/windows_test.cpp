@@ -307,17 +307,17 @@ TEST(ProgressWindow, CaptionSizePlaceAndGauge) {
   EXPECT_LE((w.frameGeometry().center() - screenCentre).manhattanLength(), 2 + frame);
   EXPECT_EQ(w.gauge().geometry(), QRect(0, -1, 688, 56));
   EXPECT_TRUE(w.gauge().font().bold());
-  EXPECT_EQ(w.gauge().Text(), QStringLiteral("0 %"));
+  EXPECT_EQ(w.gauge().Text(), QStringLiteral("0%"));
   for (int i = 0; i < 17; ++i) w.Step();
   EXPECT_EQ(w.gauge().Position(), 17);
-  EXPECT_EQ(w.gauge().Text(), QStringLiteral("33 %"));
+  EXPECT_EQ(w.gauge().Text(), QStringLiteral("33%"));
   // The step painted the bar without the event loop: navy on the left, white on the right.
   const QImage image = w.gauge().grab().toImage();
   EXPECT_EQ(image.pixelColor(20, 10), QColor(0, 0, 128));
   EXPECT_EQ(image.pixelColor(600, 10), QColor(Qt::white));
   Screenshot(&w, "progress-window.png");
   for (int i = 0; i < 34; ++i) w.Step();
-  EXPECT_EQ(w.gauge().Text(), QStringLiteral("100 %"));
+  EXPECT_EQ(w.gauge().Text(), QStringLiteral("100%"));
 }
 
 // ---- the preview ---------------------------------------------------------
@@ -388,13 +388,13 @@ TEST_F(PreviewTest, ZoomModesKeysAndWheel) {
 
   QAction* hundred = nullptr;
   for (QAction* a : window_->actions())
-    if (a->text() == QStringLiteral("100 %")) hundred = a;
+    if (a->text() == QStringLiteral("100%")) hundred = a;
   ASSERT_NE(hundred, nullptr);
   hundred->trigger();
   EXPECT_EQ(view.EffectivePercent(), 100);
   EXPECT_NEAR(view.PageRect().width(), 210 / 25.4 * view.logicalDpiX(), 1);
   auto* label = window_->findChild<QLabel*>(QStringLiteral("zoomLabel"));
-  EXPECT_EQ(label->text(), QStringLiteral("100 %"));
+  EXPECT_EQ(label->text(), QStringLiteral("100%"));
 
   Key(Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_EQ(view.EffectivePercent(), 125);

@@ -35,7 +35,7 @@ int Gauge::Percent() const {
 }
 
 QString Gauge::Text() const {
-  return QString::number(Percent()) + QStringLiteral(" %");
+  return QString::number(Percent()) + QLatin1Char('%');
 }
 
 int Gauge::FilledWidth() const {
