@@ -388,13 +388,13 @@ TEST_F(PreviewTest, ZoomModesKeysAndWheel) {
 
   QAction* hundred = nullptr;
   for (QAction* a : window_->actions())
-    if (a->text() == QStringLiteral("100%")) hundred = a;
+    if (a->text() == QStringLiteral("100 %")) hundred = a;
   ASSERT_NE(hundred, nullptr);
   hundred->trigger();
   EXPECT_EQ(view.EffectivePercent(), 100);
   EXPECT_NEAR(view.PageRect().width(), 210 / 25.4 * view.logicalDpiX(), 1);
   auto* label = window_->findChild<QLabel*>(QStringLiteral("zoomLabel"));
-  EXPECT_EQ(label->text(), QStringLiteral("100%"));
+  EXPECT_EQ(label->text(), QStringLiteral("100 %"));
 
   Key(Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_EQ(view.EffectivePercent(), 125);
