@@ -273,10 +273,11 @@ int RunTiskform(int argc, const char* const* argv) {
       break;
     }
   }
-  // Without a window the run ends as if the main window had been closed; a
-  // missing template ends the program without closing it (the tables are
-  // closed as the form goes away).
-  if (outcome != RunOutcome::kMissingTemplate) form.FormClose();
+  // Without a window the run ends as if the main window had been closed (a
+  // printed job has closed it already, where the preview would); a missing
+  // template ends the program without closing it (the tables are closed as
+  // the form goes away).
+  if (outcome != RunOutcome::kMissingTemplate && !printed) form.FormClose();
   if (printed) TraceEndOfPrint(form.Trace());
   platform::SetMessageSink(nullptr);
   return code;

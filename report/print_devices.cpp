@@ -19,6 +19,8 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
     const engine::Report report = JobReport(form);
     TraceBeforePrint(form.Trace());
     const engine::Document doc = LayOutJob(form, report, measurer);
+    // The device stands where the preview would: its trace around the output.
+    TracePreviewCreated(form.Trace());
     if (options.device == "pdf") {
       engine::WritePdf(doc, options.output);
     } else if (options.device == "png") {
@@ -26,6 +28,7 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
     } else {
       engine::PrintDocument(doc, options.printer, 1);
     }
+    TracePreviewClosing(form.Trace(), [&form] { form.FormClose(); });
     return kExitOk;
   } catch (const platform::Exception& e) {
     ui.ShowError(e.what());

@@ -9,7 +9,9 @@
 namespace report {
 
 // Writes checkpoint 20, lays the job out and sends it to `options.device`
-// (pdf, png or printer). Errors are shown through `ui`; returns an exit code.
+// (pdf, png or printer) between the preview's checkpoints 22, 23 and 24; once
+// it is out, closes the form (26, 27) and writes 25, as the preview's close
+// does. Errors are shown through `ui`, the form left open; returns an exit code.
 int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui);
 
 }  // namespace report

@@ -35,6 +35,17 @@ void TraceBeforePrint(TraceLog& trace) {
   trace.Write(platform::Utf8ToWin1250("TFTiskform.FormShow: 20 - Před R_X113.Print"));
 }
 
+void TracePreviewCreated(TraceLog& trace) {
+  trace.Write("TFTiskform.R_X113PPreviewFormCreate: 22 - Z");
+  trace.Write("TFTiskform.R_X113PPreviewFormCreate: 23 - K");
+}
+
+void TracePreviewClosing(TraceLog& trace, const std::function<void()>& closeMainWindow) {
+  trace.Write("TFTiskform.R_X113PPreviewFormClose: 24 - Z");
+  closeMainWindow();
+  trace.Write("TFTiskform.R_X113PPreviewFormClose: 25 - K");
+}
+
 void TraceEndOfPrint(TraceLog& trace) {
   trace.Write("TFTiskform.FormShow: 21 - Po R_X113.Print");
   trace.Write("************ KONEC programu Tiskform");

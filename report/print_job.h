@@ -3,6 +3,8 @@
 // height and margins overridden, laid out over the memory dataset.
 #pragma once
 
+#include <functional>
+
 #include <vector>
 
 #include "engine/page.h"
@@ -22,6 +24,13 @@ engine::Document LayOutJob(TFTiskform& form, const engine::Report& report,
 
 // Checkpoint 20, before the report prints.
 void TraceBeforePrint(TraceLog& trace);
+
+// The preview's trace: checkpoints 22 and 23 when it has been made, and when
+// it closes 24, `closeMainWindow` (which writes 26 and 27) and 25. The file
+// and printer devices write them too, around their output, so that every
+// printed run leaves the same trace.
+void TracePreviewCreated(TraceLog& trace);
+void TracePreviewClosing(TraceLog& trace, const std::function<void()>& closeMainWindow);
 
 // The trace lines that end a printed run: checkpoint 21, the end line and an
 // empty line.

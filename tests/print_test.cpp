@@ -287,8 +287,13 @@ TEST_F(PrintTest, TraceOfAPrintedJob) {
       "TFTiskform.FormShow: 15 - if ParamCount>=6 ",
       "TFTiskform.FormShow: 16 - if ParamCount>=7 ",
       "TFTiskform.FormShow: 20 - P\xF8" "ed R_X113.Print ",
+      // The file stands where the preview would, with the preview's trace.
+      "TFTiskform.R_X113PPreviewFormCreate: 22 - Z ",
+      "TFTiskform.R_X113PPreviewFormCreate: 23 - K ",
+      "TFTiskform.R_X113PPreviewFormClose: 24 - Z ",
       "TFTiskform.FormClose: 26 - Z ",
       "TFTiskform.FormClose: 27 - K ",
+      "TFTiskform.R_X113PPreviewFormClose: 25 - K ",
       "TFTiskform.FormShow: 21 - Po R_X113.Print ",
       "************ KONEC programu Tiskform ",
       " ",

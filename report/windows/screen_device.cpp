@@ -44,14 +44,9 @@ void ExportData(const std::string& path, const std::function<bool(FILE*)>& write
 void PrintToPreview(TFTiskform& form, MainWindow& main, const engine::Document& doc) {
   TraceLog& trace = form.Trace();
   PreviewHooks hooks;
-  hooks.created = [&trace] {
-    trace.Write("TFTiskform.R_X113PPreviewFormCreate: 22 - Z");
-    trace.Write("TFTiskform.R_X113PPreviewFormCreate: 23 - K");
-  };
+  hooks.created = [&trace] { TracePreviewCreated(trace); };
   hooks.closing = [&trace, &main] {
-    trace.Write("TFTiskform.R_X113PPreviewFormClose: 24 - Z");
-    main.close();  // FormClose: checkpoints 26 and 27
-    trace.Write("TFTiskform.R_X113PPreviewFormClose: 25 - K");
+    TracePreviewClosing(trace, [&main] { main.close(); });  // FormClose: 26 and 27
   };
   hooks.exportJson = [&form](const std::string& path) {
     ExportData(path, [&form](FILE* out) {
