@@ -30,6 +30,8 @@ PLATFORM_ERROR_CLASS(EFOpenError, EStreamError)
 PLATFORM_ERROR_CLASS(EFCreateError, EStreamError)
 PLATFORM_ERROR_CLASS(EWriteError, EStreamError)
 PLATFORM_ERROR_CLASS(EReadError, EStreamError)
+// A file that is there but cannot be read or written as a text file.
+PLATFORM_ERROR_CLASS(EInOutError, Exception)
 // A name that is not there as written and matches several names without regard to case.
 PLATFORM_ERROR_CLASS(EAmbiguousName, EFOpenError)
 

@@ -5,7 +5,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/errors.h"
@@ -39,14 +41,25 @@ void TraceLog::Decide() const {
   } catch (const platform::Exception&) {
     return;  // no single switch file: no trace
   }
-  // Only a regular file switches; a FIFO must not hold the run up.
+  // A switch file that is there but cannot be read is an error of the run;
+  // a FIFO or a device is no switch file and must not hold the run up.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return;
+  if (fd < 0) {
+    if (errno == ENOENT) return;
+    throw platform::EInOutError("Cannot read file " + platform::DisplayPath(path) + ": " +
+                                std::strerror(errno));
+  }
   struct stat st {};
   char first = 0;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, &first, 1) == 1 && first == '1')
-    state_ = State::kFirstLine;
+  ssize_t got = 0;
+  const bool readable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
+  if (readable) got = ::read(fd, &first, 1);
+  const int error = errno;
   ::close(fd);
+  if (got < 0)
+    throw platform::EInOutError("Cannot read file " + platform::DisplayPath(path) + ": " +
+                                std::strerror(error));
+  if (got == 1 && first == '1') state_ = State::kFirstLine;
 }
 
 bool TraceLog::Enabled() const {
@@ -70,12 +83,16 @@ bool TraceLog::Write(const std::string& message) {
   const bool first = state_ == State::kFirstLine;
   state_ = State::kOn;
   if (!found || !AppendLine(resolvedLog_, line, first)) {
-    // Told once: a long job would otherwise show the two messages at every
-    // checkpoint. The trace stays off for the rest of the run.
-    showMessage_("Nelze zapisovat do souboru " + platform::DisplayPath(LogPath()) +
-                 platform::Utf8ToWin1250(" pravděpodobně je zakázán zápis do souboru"));
-    showMessage_(line);
-    state_ = State::kOff;
+    // Every line tries again, but the two messages are told once: a long job
+    // would otherwise show them at every checkpoint.
+    if (!failureTold_) {
+      showMessage_("Nelze zapisovat do souboru " + platform::DisplayPath(LogPath()) +
+                   platform::Utf8ToWin1250(" pravděpodobně je zakázán zápis do souboru"));
+      showMessage_(line);
+    }
+    failureTold_ = true;
+    // The next line starts the log afresh if this one was to.
+    if (first) state_ = State::kFirstLine;
   }
   return true;
 }

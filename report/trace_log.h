@@ -1,7 +1,8 @@
 // The run's trace log: numbered checkpoints written to TISKFORM.LOG beside
 // the program when TISKFORM.INI there starts with "1". The file is opened and
 // closed for every line; each traced run starts a new log. A log that cannot
-// be written is reported once, and the trace is off for the rest of the run.
+// be written is tried again at every line but reported once per run; a
+// switch file that is there but cannot be read throws EInOutError.
 #pragma once
 
 #include <functional>
@@ -17,7 +18,10 @@ class TraceLog : public forms::TraceWriter {
   TraceLog(std::string programFolder, std::function<void(const std::string&)> showMessage);
 
   // Whether a trace is written: asked of TISKFORM.INI again at the next line.
-  void SetUndecided() { state_ = State::kUndecided; }
+  void SetUndecided() {
+    state_ = State::kUndecided;
+    failureTold_ = false;
+  }
 
   // Writes one line; true when the trace is on.
   bool Write(const std::string& message);
@@ -29,7 +33,7 @@ class TraceLog : public forms::TraceWriter {
  private:
   enum class State {
     kUndecided,  // TISKFORM.INI not read yet
-    kOff,        // no trace, or the log could not be written
+    kOff,        // no trace
     kOn,         // lines are appended
     kFirstLine,  // on; the next line starts a new log
   };
@@ -40,6 +44,7 @@ class TraceLog : public forms::TraceWriter {
   std::function<void(const std::string&)> showMessage_;
   mutable State state_ = State::kUndecided;  // decided lazily, also by Enabled()
   std::string resolvedLog_;
+  bool failureTold_ = false;  // the log could not be written, and that was shown
 };
 
 // "d.m.yyyy hh.nn.ss.zzz " for the current local time.

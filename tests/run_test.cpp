@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "report/code_rules.h"
+#include "report/trace_log.h"
 #include "run_fixture.h"
 
 using report::RunOutcome;
@@ -410,7 +411,7 @@ TEST_F(RunTest, TemplateLoad) {
   EXPECT_FALSE(own.loadedTemplate);
 }
 
-TEST_F(RunTest, UnwritableLogIsToldOnceAndTheTraceStops) {
+TEST_F(RunTest, UnwritableLogIsToldOnceAndTriedAgain) {
   // A log path that is a folder: not writable, even for root.
   std::filesystem::create_directories(home_ + "/TISKFORM.LOG");
   WriteFile(home_ + "/TISKFORM.INI", "1");
@@ -419,11 +420,38 @@ TEST_F(RunTest, UnwritableLogIsToldOnceAndTheTraceStops) {
   const auto r = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
   EXPECT_EQ(r.outcome, RunOutcome::kBound);
   EXPECT_EQ(r.records.size(), 20u);
-  ASSERT_EQ(r.ui.messages.size(), 2u);  // every checkpoint used to show both
+  ASSERT_EQ(r.ui.messages.size(), 2u);  // not both at every checkpoint
   EXPECT_EQ(r.ui.messages[0], "Nelze zapisovat do souboru " + home_ +
                                   "/TISKFORM.LOG pravděpodobně je zakázán zápis do souboru");
   // The line that could not be written: the run's first, the empty one.
   EXPECT_EQ(r.ui.messages[1].substr(r.ui.messages[1].size() - 2), "  ");
+
+  // Each line tries again: once the log can be written, the lines follow,
+  // the first of them starting it afresh.
+  std::vector<std::string> shown;
+  report::TraceLog trace(home_ + "/", [&shown](const std::string& m) { shown.push_back(m); });
+  EXPECT_TRUE(trace.Write("a"));
+  std::filesystem::remove(home_ + "/TISKFORM.LOG");
+  WriteFile(home_ + "/TISKFORM.LOG", "old\r\n");
+  EXPECT_TRUE(trace.Write("b"));
+  EXPECT_TRUE(trace.Write("c"));
+  EXPECT_EQ(shown.size(), 2u);
+  const std::string log = ReadFile(home_ + "/TISKFORM.LOG");
+  EXPECT_EQ(log.find("old"), std::string::npos) << log;
+  EXPECT_NE(log.find(" b \r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" c \r\n"), std::string::npos) << log;
+}
+
+// A switch file that is there but cannot be read ends the run with an error.
+TEST_F(RunTest, UnreadableSwitchFileEndsTheRun) {
+  std::filesystem::create_directories(home_ + "/TISKFORM.INI");
+  WriteTable(data_, "F_X113", "X.DAT", {{}});
+  Template("X113.RTM");
+  const auto r = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+  EXPECT_EQ(r.outcome, RunOutcome::kError);
+  EXPECT_EQ(r.ui.errors,
+            std::vector<std::string>{"Cannot read file " + home_ + "/TISKFORM.INI: Is a directory"});
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/TISKFORM.LOG"));
 }
 
 TEST_F(RunTest, FirmIdentityWithoutALiveRecordMergesEmptyTexts) {
