@@ -49,6 +49,19 @@ std::vector<std::string> MatchesInFolder(const std::string& folder, const std::s
   return found;
 }
 
+// The name Windows opens for `name`: the last name of a path loses its
+// trailing blanks and dots ("VP.DAT  " opens VP.DAT), a folder's name one
+// trailing dot.
+std::string WindowsName(const std::string& name, bool last) {
+  size_t end = name.size();
+  if (last) {
+    while (end > 0 && (name[end - 1] == ' ' || name[end - 1] == '.')) --end;
+  } else if (end > 0 && name[end - 1] == '.') {
+    --end;
+  }
+  return name.substr(0, end);
+}
+
 // A path's root (a drive's folder, "/" or nothing) and its names.
 struct SplitResult {
   std::string root;
@@ -86,9 +99,19 @@ std::string Resolve(std::string_view path, ToUtf8 toUtf8) {
   std::string_view rest = path;
   SplitResult split = SplitPath(rest);
   std::string result = std::move(split.root);
-  for (std::string_view part : split.parts) {
-    const std::string name = toUtf8(part);
+  const bool endsInFolder = !rest.empty() && IsPathDelimiter(rest.back());
+  for (size_t i = 0; i < split.parts.size(); ++i) {
+    const std::string_view part = split.parts[i];
+    std::string name = toUtf8(part);
     std::string candidate = Join(result, name);
+    if (part != "." && part != ".." && !Exists(candidate)) {
+      // Not there as written: as Windows would read it, then without regard to case.
+      const std::string trimmed = WindowsName(name, i + 1 == split.parts.size() && !endsInFolder);
+      if (!trimmed.empty() && trimmed != name) {
+        name = trimmed;
+        candidate = Join(result, name);
+      }
+    }
     if (part != "." && part != ".." && !Exists(candidate)) {
       const std::vector<std::string> found = MatchesInFolder(result, name);
       if (found.size() == 1) {
@@ -105,7 +128,7 @@ std::string Resolve(std::string_view path, ToUtf8 toUtf8) {
   }
   if (result.empty()) return std::string(1, '.');  // the empty path
   // A trailing separator means "the folder", which POSIX calls do not mind.
-  if (!rest.empty() && IsPathDelimiter(rest.back()) && result.back() != '/') result += '/';
+  if (endsInFolder && result.back() != '/') result += '/';
   return result;
 }
 

@@ -1,8 +1,10 @@
 // Files with Windows semantics on POSIX. Paths are Windows-1250 text in which
 // "\" and "/" both separate folders; "X:" maps to $TISKFORM_DRIVE_X (or "/").
 // Folder by folder, the name as written wins; a name that is not there is
-// matched without regard to case when exactly one entry matches, and refused
-// (EAmbiguousName, naming them) when several do. Names with characters the
+// read as Windows reads it (the last name without trailing blanks and dots, a
+// folder's without a trailing dot) and matched without regard to case when
+// exactly one entry matches, and refused (EAmbiguousName, naming them) when
+// several do. Names with characters the
 // code page lacks match only as written. Every existence test and open goes
 // through here.
 #pragma once

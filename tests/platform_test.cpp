@@ -122,6 +122,32 @@ TEST(Paths, ExactNameFirstAndNoTwoNamesCollapse) {
   EXPECT_EQ(ResolveUtf8Path(dir / "jen.TXT"), dir / "Jen.txt");
 }
 
+// Trailing blanks and dots, as a padded text field of a table gives them:
+// Windows opens the name without them; a file whose name has them wins.
+TEST(Paths, TrailingBlanksAndDotsAsWindowsReadsThem) {
+  testutil::TempDir dir;
+  std::filesystem::create_directories(dir / "MZDY2");
+  testutil::WriteFile(dir / "MZDY2/BSIDENTP.002", "x");
+  testutil::WriteFile(dir / "padded ", "x");
+  const std::string d = Utf8ToWin1250(dir.path());
+  struct Case {
+    std::string windowsPath;
+    std::string resolved;
+  } cases[] = {
+      {d + "\\MZDY2\\BSIDENTP.002   ", dir / "MZDY2/BSIDENTP.002"},
+      {d + "\\mzdy2\\bsidentp.002 . .", dir / "MZDY2/BSIDENTP.002"},
+      {d + "\\MZDY2.\\BSIDENTP.002", dir / "MZDY2/BSIDENTP.002"},
+      {d + "\\padded ", dir / "padded "},
+      {d + "\\padded", dir / "padded"},  // not there: no blank is added
+      {d + "\\MZDY2 \\BSIDENTP.002", dir / "MZDY2 /BSIDENTP.002"},  // a folder keeps its blanks
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.windowsPath);
+    EXPECT_EQ(ResolvePath(c.windowsPath), c.resolved);
+  }
+  EXPECT_TRUE(FileExists(d + "/MZDY2/BSIDENTP.002  "));
+}
+
 TEST(Paths, DisplayPathShowsTheFileFoundWithSlashes) {
   testutil::TempDir dir;
   std::filesystem::create_directories(dir / "data");
