@@ -149,6 +149,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     temp_.clear();
     Fail("Cannot create file", error);
   }
+  if (keepMode_) keepsOwner_ = ::fchown(fd_, uid_, gid_) == 0;
 }
 
 AtomicFile::~AtomicFile() {
@@ -199,9 +200,8 @@ void AtomicFile::Commit() {
     return;
   }
   if (keepMode_) {
-    // The owner only where we may give it; the mode after it, as chown clears set-id bits.
-    if (::fchown(fd_, uid_, gid_) != 0) {
-    }
+    // The owner was given when the file was made, where we may; the mode
+    // after it, as chown clears set-id bits.
     if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) Fail("Cannot write", errno);
   } else {
     const mode_t mask = ::umask(0);

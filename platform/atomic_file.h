@@ -32,6 +32,10 @@ class AtomicFile {
   // Names the replaced file had (0 when it is new). With more than one, the
   // other names keep the old content after Commit().
   unsigned long TargetLinks() const { return links_; }
+  // False when the replacement cannot be given the replaced file's owner and
+  // group (another user's file in a folder we may write): Commit() would
+  // hand the file to us.
+  bool KeepsOwner() const { return keepsOwner_; }
 
   // Throws EWriteError (errno tells why); the temporary file is gone then.
   void Write(std::string_view bytes);
@@ -51,6 +55,7 @@ class AtomicFile {
   unsigned mode_ = 0;
   unsigned uid_ = 0, gid_ = 0;
   unsigned long links_ = 0;
+  bool keepsOwner_ = true;
 };
 
 // Writes `bytes` to `path` through an AtomicFile.

@@ -187,6 +187,63 @@ TEST(Transkod, FailedWriteKeepsTheOriginal) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
+// Where the new file cannot take the old one's place as it was (a folder the
+// user may not write in, another user's file), the file is rewritten in
+// place: converted, its owner kept; a failed write puts the old text back.
+TEST(Transkod, RewritesInPlaceWhereTheFileCannotBeReplaced) {
+  testutil::TempDir dir;
+  const bool root = ::geteuid() == 0;
+  // As root, the program runs as nobody, for whom the permissions count.
+  const std::string asUser = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  ::chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directories(dir / "ro");
+  std::filesystem::create_directories(dir / "rw");
+  const auto run = [&](const std::string& file, const std::string& limit = "") {
+    const std::string cmd = limit + asUser + TRANSKOD_EXE " '" + file + "' 2>'" + (dir / "err") + "'";
+    const int status = std::system(cmd.c_str());
+    return std::make_pair(WEXITSTATUS(status), ReadFile(dir / "err"));
+  };
+  struct stat before {}, after {};
+
+  const std::string inReadOnly = dir / "ro/f.txt";
+  WriteFile(inReadOnly, "\xE1\n");
+  ::chmod(inReadOnly.c_str(), 0666);
+  ::chmod((dir / "ro").c_str(), 0555);
+  ASSERT_EQ(::stat(inReadOnly.c_str(), &before), 0);
+  const auto [code, err] = run(inReadOnly);
+  EXPECT_EQ(code, 0) << err;
+  EXPECT_EQ(ReadFile(inReadOnly), "\xC3\xA1\r\n");
+  ASSERT_EQ(::stat(inReadOnly.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+
+  // Too big to write whole: the old text comes back.
+  std::string bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "\xE8\xE8\xE8\xE8\xE8\xE8\xE8\xE8\xE8\r\n";
+  ::chmod((dir / "ro").c_str(), 0755);
+  WriteFile(inReadOnly, bytes);
+  ::chmod((dir / "ro").c_str(), 0555);
+  // 220 KB in, 400 KB out; files may grow to 300 KB.
+  const auto [bigCode, bigErr] = run(inReadOnly, "trap '' XFSZ; prlimit --fsize=300000 ");
+  EXPECT_EQ(bigCode, 1);
+  EXPECT_NE(bigErr.find("its old text was put back"), std::string::npos) << bigErr;
+  EXPECT_TRUE(ReadFile(inReadOnly) == bytes);
+  ::chmod((dir / "ro").c_str(), 0755);
+
+  if (!root) return;
+  // Another user's file in a folder anyone may write in: its owner stays.
+  ::chmod((dir / "rw").c_str(), 0777);
+  const std::string others = dir / "rw/g.txt";
+  WriteFile(others, "\xE1\n");
+  ::chmod(others.c_str(), 0666);
+  const auto [otherCode, otherErr] = run(others);
+  EXPECT_EQ(otherCode, 0) << otherErr;
+  EXPECT_EQ(ReadFile(others), "\xC3\xA1\r\n");
+  ASSERT_EQ(::stat(others.c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "rw"), {}), 1);
+}
+
 TEST(Transkod, OnlyRegularFilesAreConverted) {
   testutil::TempDir dir;
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);

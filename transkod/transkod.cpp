@@ -102,11 +102,20 @@ class Converter {
     // A file we may not write stays as it is, as it would when written in place.
     if (::access(path_.c_str(), W_OK) != 0) return Fail("Cannot create file " + shown_, errno);
 
+    // The converted text goes to a new file beside the old one, which it
+    // replaces when complete. Where that new file could not take the old
+    // one's place as it was (a folder we may not write in, another user's
+    // file whose owner we cannot keep), the file is rewritten in place.
     std::unique_ptr<platform::AtomicFile> out;
     try {
       out = std::make_unique<platform::AtomicFile>(path_);
     } catch (const platform::Exception& e) {
+      if (errno == EACCES || errno == EPERM) return RewriteInPlace(in.fd, st);
       return Fail(std::string(e.what()), 0);
+    }
+    if (!out->KeepsOwner()) {
+      out.reset();
+      return RewriteInPlace(in.fd, st);
     }
 
     std::unique_ptr<char[]> inBuf(new char[kChunk]);
@@ -152,6 +161,64 @@ class Converter {
   }
 
  private:
+  // The whole text converted in memory, then written over the old one in the
+  // same file. Should the writing fail, the old text is put back.
+  int RewriteInPlace(int inFd, const struct stat& st) {
+    std::string original;
+    std::unique_ptr<char[]> inBuf(new char[kChunk]);
+    for (off_t at = 0;;) {
+      const ssize_t got = ::pread(inFd, inBuf.get(), kChunk, at);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return Fail("Cannot read file " + shown_, errno);
+      }
+      if (got == 0) break;
+      original.append(inBuf.get(), static_cast<size_t>(got));
+      at += got;
+    }
+    LineRecoder recoder;
+    std::string converted(LineRecoder::MaxOutput(original.size()) + 2, '\0');
+    size_t n = recoder.Feed(original.data(), original.size(), converted.data());
+    if (recoder.sawZero())
+      return Fail("The file " + shown_ + " holds a 0 byte at offset " +
+                      std::to_string(recoder.zeroAt()) +
+                      " and is not a text file; it was left unchanged",
+                  0);
+    n += recoder.Finish(converted.data() + n);
+    converted.resize(n);
+
+    Fd out;
+    out.fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat now {};
+    if (out.fd < 0 || ::fstat(out.fd, &now) != 0) return Fail("Cannot create file " + shown_, errno);
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+      return Fail("Cannot open file " + shown_ +
+                      ": it was replaced while we converted it; it was left unchanged",
+                  0);
+    if (::ftruncate(out.fd, 0) == 0 && WriteAll(out.fd, converted) && ::fsync(out.fd) == 0)
+      return kExitOk;
+    const int error = errno;
+    const bool restored = ::ftruncate(out.fd, 0) == 0 && WriteAll(out.fd, original) &&
+                          ::fsync(out.fd) == 0;
+    Say(err_, platform::Win1250ToUtf8("Cannot write file " + shown_) + ": " +
+                  std::strerror(error) +
+                  (restored ? "; its old text was put back" : "; it holds what was written"));
+    return kExitError;
+  }
+
+  static bool WriteAll(int fd, std::string_view bytes) {
+    for (off_t at = 0; !bytes.empty();) {
+      const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+      at += n;
+    }
+    return true;
+  }
+
   static std::string Kind(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
     if (S_ISFIFO(mode)) return "a FIFO";
