@@ -8,6 +8,7 @@
 #include "kord/table.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
+#include "platform/paths.h"
 #include "platform/win1250.h"
 #include "report/row_writer.h"
 
@@ -196,7 +197,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
           << "header count: " << table->HeaderCount() << "\n"
           << "record length: " << table->RecordLength() << "\n"
           << "live records: " << table->RecordCount() << "\n"
-          << "memo file: " << (memo ? Win1250ToUtf8(table->MemoFileName()) : std::string("none"))
+          << "memo file: "
+          << (memo ? Win1250ToUtf8(platform::DisplayPath(table->MemoFileName()))
+                   : std::string("none"))
           << "\n";
     } else {
       Dump(*table, o, out);
