@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -286,6 +287,23 @@ TEST(MainWindow, CaptionAndPlace) {
   main.onClose = [&] { ++closes; };
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  // The hidden memo with the tables' description, and the hidden labels.
+  auto* memo = main.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+  ASSERT_NE(memo, nullptr);
+  EXPECT_FALSE(memo->isVisible());
+  const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
+  ASSERT_EQ(lines.size(), 14);
+  EXPECT_EQ(lines[1], QStringLiteral("F_SOUBDANI ... roční zúčtování daně    A3VW"));
+  EXPECT_EQ(lines[3].indexOf(QLatin1Char('m')), 22);
+  EXPECT_EQ(lines[12].indexOf(QLatin1Char('a')), 20);
+  QStringList captions;
+  for (int i = 1; i <= 7; ++i) {
+    auto* label = main.findChild<QLabel*>(QStringLiteral("Label%1").arg(i));
+    ASSERT_NE(label, nullptr);
+    EXPECT_FALSE(label->isVisible());
+    captions << label->text();
+  }
+  EXPECT_EQ(captions.join(QLatin1Char(' ')), QStringLiteral("S69W1 C1Wx A441 S65Wx S34 S421 S0W"));
   main.close();
   main.close();
   EXPECT_EQ(closes, 1);
