@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/barcode.h"
 #include "engine/calculations.h"
 #include "engine/display_format.h"
 #include "engine/image_size.h"
@@ -431,6 +432,72 @@ void BandRenderer::DrawCheckBox(const Component& c, bool checked, const Rect& bo
                             sq.top + side / 5, c.font.color, w, PenStyle::kSolid});
 }
 
+void BandRenderer::DrawBarCode(const Component& c, const std::string& text, const Rect& box,
+                               std::vector<PageItem>& out) {
+  const std::optional<Symbology> symbology = SymbologyOfType(c.barCodeType);
+  if (!symbology) {
+    notes_.Add(c, "barcode type " + c.barCodeType + " not printed");
+    return;
+  }
+  if (text.empty()) {
+    // A blank field prints no bars, as a blank text prints nothing; a bar
+    // code with nothing to read from at all is worth a word.
+    if (c.kind == ComponentKind::kBarCode || c.dataField.empty())
+      notes_.Add(c, "barcode not printed");
+    return;
+  }
+  const BarCode code = EncodeBarCode(*symbology, text);
+  if (!code.error.empty()) {
+    notes_.Add(c, "barcode not printed: " + code.error);
+    return;
+  }
+  if (c.barOrientation != "boOrient0")
+    notes_.Add(c, "barcode printed upright: Orientation " + c.barOrientation + " is not drawn");
+
+  const std::vector<int32_t> widths = RunWidths(code, c.barWidth, c.wideBarRatio);
+  int32_t total = 0;
+  for (int32_t w : widths) total += w;
+  if (total > box.width) notes_.Add(c, "barcode wider than its box");
+  const int32_t spare = box.width - total;
+  const int32_t left = box.left + (c.alignment == HAlign::kCenter  ? spare / 2
+                                   : c.alignment == HAlign::kRight ? spare
+                                                                   : 0);
+
+  // The human-readable line sits under the bars; the bars keep at least half
+  // the box even when the font is taller than the rest.
+  int32_t barHeight = box.height;
+  int font = -1;
+  FontMetrics metrics;
+  if (c.printHumanReadable) {
+    font = doc_.FontIndex(SpecOf(c.font));
+    metrics = measurer_.Metrics(doc_.fonts[static_cast<size_t>(font)]);
+    barHeight = std::max(box.height / 2,
+                         box.height - static_cast<int32_t>(std::lround(metrics.lineSpacing)));
+  }
+  int32_t x = left;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (i % 2 == 0) {
+      ShapeItem bar;
+      bar.box = {x, box.top, widths[i], barHeight};
+      bar.filled = true;
+      bar.fill = c.barColor;
+      bar.outlined = false;
+      out.emplace_back(bar);
+    }
+    x += widths[i];
+  }
+  if (font < 0) return;
+  TextRun run;
+  run.text = code.humanReadable;
+  run.font = font;
+  run.color = c.font.color;
+  const auto advance = static_cast<int32_t>(
+      std::lround(measurer_.Advance(doc_.fonts[static_cast<size_t>(font)], run.text)));
+  run.x = left + (total - advance) / 2;
+  run.baseline = box.top + barHeight + static_cast<int32_t>(std::lround(metrics.ascent));
+  out.emplace_back(run);
+}
+
 void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
                        const DataContext& data, std::vector<Laid>& out) {
   if (!c.visible) return;
@@ -457,9 +524,20 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
       notes_.Add(c, "subreport inside a region not printed");
       return;
     case ComponentKind::kBarCode:
-    case ComponentKind::kDBBarCode:
-      notes_.Add(c, "barcode not printed");
-      return;
+      l.value = c.barData;
+      break;
+    case ComponentKind::kDBBarCode: {
+      const int field = FieldOf(c);
+      if (field < 0) {
+        if (!c.dataField.empty() && !fields_.empty())
+          notes_.Add(c, "prints empty: the data has no field " + c.dataField);
+      } else if (data.record) {
+        const FieldValue& v = (*data.record)[static_cast<size_t>(field)];
+        l.value = FormatFieldValue(v, fields_[static_cast<size_t>(field)].kind, c.displayFormat,
+                                   options_.separators);
+      }
+      break;
+    }
     case ComponentKind::kDBImage: {
       const int field = FieldOf(c);
       if (field >= 0 && data.record)
@@ -599,6 +677,10 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
       case ComponentKind::kCheckBox:
       case ComponentKind::kDBCheckBox:
         DrawCheckBox(c, l.checked, l.box, items());
+        break;
+      case ComponentKind::kBarCode:
+      case ComponentKind::kDBBarCode:
+        DrawBarCode(c, l.value, l.box, items());
         break;
       case ComponentKind::kSystemVariable: {
         Piece p;

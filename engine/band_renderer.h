@@ -102,6 +102,8 @@ class BandRenderer {
   void DrawImage(const Component& c, const std::string& bytes, const Rect& box,
                  std::vector<PageItem>& out);
   void DrawCheckBox(const Component& c, bool checked, const Rect& box, std::vector<PageItem>& out);
+  void DrawBarCode(const Component& c, const std::string& text, const Rect& box,
+                   std::vector<PageItem>& out);
   std::string TextOf(const Component& c, const DataContext& data, bool& suppressible);
 
   Document& doc_;

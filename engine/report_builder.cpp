@@ -26,7 +26,7 @@ enum class Prop {
   kFontCharset, kTextAlignment, kAlignment, kAlignHorizontal, kVerticalAlignment, kTransparent,
   kColor, kAutoSize, kWordWrap, kCharWrap, kBorderVisible, kBorderPositions, kBorderColor,
   kBorderStyle, kBorderWeight, kBorderPadding, kBarCodeType, kBarColor, kBarWidth,
-  kWideBarRatio, kPrintHumanReadable, kParentPrinterSetup, kNewPrintJob, kTraverseAllData,
+  kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup, kNewPrintJob, kTraverseAllData,
   kShiftRelativeTo, kBandType, kGroupNo, kUserName,
   // Bands.
   kPrintHeight, kBottomOffset, kPrintOnFirstPage, kPrintOnLastPage, kNewPage,
@@ -78,6 +78,7 @@ constexpr PropName kComponentProps[] = {
     {"Border.mmPadding", Prop::kBorderPadding}, {"BarCodeType", Prop::kBarCodeType},
     {"BarColor", Prop::kBarColor}, {"mmBarWidth", Prop::kBarWidth},
     {"mmWideBarRatio", Prop::kWideBarRatio}, {"PrintHumanReadable", Prop::kPrintHumanReadable},
+    {"Data", Prop::kBarData}, {"Orientation", Prop::kBarOrientation},
     {"ParentPrinterSetup", Prop::kParentPrinterSetup}, {"NewPrintJob", Prop::kNewPrintJob},
     {"TraverseAllData", Prop::kTraverseAllData}, {"ShiftRelativeTo", Prop::kShiftRelativeTo},
     {"BandType", Prop::kBandType}, {"GroupNo", Prop::kGroupNo}, {"UserName", Prop::kUserName},
@@ -808,6 +809,8 @@ class Builder {
       case Prop::kBarWidth: Int32(o, p, c.barWidth); return;
       case Prop::kWideBarRatio: Int32(o, p, c.wideBarRatio); return;
       case Prop::kPrintHumanReadable: Bool(o, p, c.printHumanReadable); return;
+      case Prop::kBarData: Text(o, p, c.barData); return;
+      case Prop::kBarOrientation: Ident(o, p, c.barOrientation); return;
       case Prop::kParentPrinterSetup: Bool(o, p, c.parentPrinterSetup); return;
       case Prop::kNewPrintJob: Bool(o, p, c.newPrintJob); return;
       case Prop::kTraverseAllData: Bool(o, p, c.traverseAllData); return;

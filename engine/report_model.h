@@ -159,6 +159,8 @@ struct Component {
   int32_t barWidth = 254;        // mmBarWidth: the narrow bar
   int32_t wideBarRatio = 76200;  // mmWideBarRatio: 25400 = 1:1
   bool printHumanReadable = true;
+  std::string barData;                    // a fixed bar code's Data
+  std::string barOrientation = "boOrient0";  // as written
 
   bool shiftWithParent = false, stretchWithParent = false;
   bool parentWidth = false, parentHeight = false;

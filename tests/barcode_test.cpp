@@ -1,0 +1,286 @@
+#include "engine/barcode.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/layout.h"
+#include "layout_fixture.h"
+
+namespace {
+
+using engine::BarCode;
+using engine::EncodeBarCode;
+using engine::Symbology;
+
+// Modules as "1" for bar and "0" for space, for the one-width codes.
+std::string Modules(const BarCode& code) {
+  std::string s;
+  for (size_t i = 0; i < code.runs.size(); ++i) s.append(code.runs[i], i % 2 == 0 ? '1' : '0');
+  return s;
+}
+
+// Runs as digits: widths in modules, or 1 narrow / 2 wide.
+std::string Runs(const BarCode& code) {
+  std::string s;
+  for (uint8_t r : code.runs) s += static_cast<char>('0' + r);
+  return s;
+}
+
+// Module patterns from the EAN/UPC tables: L (odd parity, left), G (even
+// parity, left), R (right) sets, and the guards.
+const char* const kL[] = {"0001101", "0011001", "0010011", "0111101", "0100011",
+                          "0110001", "0101111", "0111011", "0110111", "0001011"};
+const char* const kG[] = {"0100111", "0110011", "0011011", "0100001", "0011101",
+                          "0111001", "0000101", "0010001", "0001001", "0010111"};
+const char* const kR[] = {"1110010", "1100110", "1101100", "1000010", "1011100",
+                          "1001110", "1010000", "1000100", "1001000", "1110100"};
+
+TEST(BarCode, EanAndUpcModulePatterns) {
+  const std::string guard = "101", centre = "01010";
+  struct Case {
+    const char* name;
+    Symbology symbology;
+    const char* text;
+    const char* readable;
+    std::string modules;
+  };
+  const Case cases[] = {
+      // Leading 4: left parity L G L L G G.
+      {"EAN-13", Symbology::kEan13, "4006381333931", "4006381333931",
+       guard + kL[0] + kG[0] + kL[6] + kL[3] + kG[8] + kG[1] + centre + kR[3] + kR[3] + kR[3] +
+           kR[9] + kR[3] + kR[1] + guard},
+      {"EAN-13, check digit added", Symbology::kEan13, "400638133393", "4006381333931",
+       guard + kL[0] + kG[0] + kL[6] + kL[3] + kG[8] + kG[1] + centre + kR[3] + kR[3] + kR[3] +
+           kR[9] + kR[3] + kR[1] + guard},
+      {"EAN-8", Symbology::kEan8, "9638507", "96385074",
+       guard + kL[9] + kL[6] + kL[3] + kL[8] + centre + kR[5] + kR[0] + kR[7] + kR[4] + guard},
+      {"UPC-A", Symbology::kUpcA, "036000291452", "036000291452",
+       guard + kL[0] + kL[3] + kL[6] + kL[0] + kL[0] + kL[0] + centre + kR[2] + kR[9] + kR[1] +
+           kR[4] + kR[5] + kR[2] + guard},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BarCode code = EncodeBarCode(c.symbology, c.text);
+    ASSERT_EQ(code.error, "");
+    EXPECT_FALSE(code.twoWidths);
+    EXPECT_EQ(Modules(code), c.modules);
+    EXPECT_EQ(code.humanReadable, c.readable);
+  }
+}
+
+TEST(BarCode, TwoWidthPatterns) {
+  // 1 narrow, 2 wide; bar first. Code 39: * = nwnnwnwnn, A = wnnnnwnnw,
+  // $ = nwnwnwnnn, characters apart by a narrow space. Interleaved 2 of 5:
+  // start nnnn, 1 = wnnnw on the bars, 2 = nwnnw on the spaces, stop wnn.
+  // Codabar: A = nnwwnwn, 1 = nnnnwwn.
+  struct Case {
+    const char* name;
+    Symbology symbology;
+    const char* text;
+    std::string runs;
+    const char* readable;
+  };
+  const Case cases[] = {
+      {"Code 39 A", Symbology::kCode39, "A",
+       std::string("121121211") + "1" + "211112112" + "1" + "121121211", "A"},
+      {"Code 39 $", Symbology::kCode39, "$",
+       std::string("121121211") + "1" + "121212111" + "1" + "121121211", "$"},
+      {"Interleaved 2 of 5", Symbology::kInterleaved2of5, "12",
+       std::string("1111") + "2112111122" + "211", "12"},
+      {"Interleaved 2 of 5, odd count", Symbology::kInterleaved2of5, "1",
+       std::string("1111") + "1211212112" + "211", "01"},
+      {"Codabar framed by A", Symbology::kCodabar, "1",
+       std::string("1122121") + "1" + "1111221" + "1" + "1122121", "1"},
+      {"Codabar own start and stop", Symbology::kCodabar, "b1d",
+       std::string("1212112") + "1" + "1111221" + "1" + "1112221", "b1d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const BarCode code = EncodeBarCode(c.symbology, c.text);
+    ASSERT_EQ(code.error, "");
+    EXPECT_TRUE(code.twoWidths);
+    EXPECT_EQ(Runs(code), c.runs);
+    EXPECT_EQ(code.humanReadable, c.readable);
+  }
+}
+
+TEST(BarCode, Code128CodeSetsAndCheckCharacter) {
+  // Symbols are six runs of eleven modules; the stop is seven runs. Start B
+  // 211214, start C 211232, code C 113141, code B 114131.
+  struct Case {
+    const char* text;
+    std::vector<std::string> symbols;  // start, data..., check (stop not listed)
+  };
+  const Case cases[] = {
+      // Check: 104 + 55·1 + 73·2 + 75·3 + 73·4 + 80·5 + 69·6 + 68·7 + 73·8 + 65·9 = 3281 ≡ 88.
+      {"Wikipedia",
+       {"211214", "311321" /*W*/, "142112" /*i*/, "241211" /*k*/, "142112", "111242" /*p*/,
+        "112214" /*e*/, "141221" /*d*/, "142112", "121124" /*a*/, "421211"}},
+      // Two digits alone: start C; (105 + 12) mod 103 = 14.
+      {"12", {"211232", "112232", "122231"}},
+      // Three digits stay in B: (104 + 17 + 18·2 + 19·3) mod 103 = 8.
+      {"123", {"211214", "123221", "223211", "221132", "132212"}},
+      // Four leading digits: start C, then code B for the letter;
+      // 105 + 12 + 34·2 + 100·3 + 33·4 = 617 ≡ 102.
+      {"1234A", {"211232", "112232", "131123", "114131", "111323", "411131"}},
+      // An odd run of digits leaves its first digit in B: A 1 | C 23 45;
+      // 104 + 33 + 17·2 + 99·3 + 23·4 + 45·5 = 785 ≡ 64.
+      {"A12345", {"211214", "111323", "123221", "113141", "312131", "113123", "111422"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const BarCode code = EncodeBarCode(Symbology::kCode128, c.text);
+    ASSERT_EQ(code.error, "");
+    std::string expected;
+    for (const std::string& s : c.symbols) expected += s;
+    EXPECT_EQ(Runs(code), expected + "2331112");
+  }
+}
+
+TEST(BarCode, Code128SymbolTableIsSound) {
+  // Code set C carries 00 to 99 as symbols 0 to 99: each eleven modules, an
+  // even number of them black, no two alike.
+  std::string digits;
+  for (int v = 0; v < 100; ++v) digits += std::to_string(v / 10) + std::to_string(v % 10);
+  const BarCode code = EncodeBarCode(Symbology::kCode128, digits);
+  ASSERT_EQ(code.runs.size(), 6u * 102 + 7);
+  std::set<std::string> seen;
+  for (int v = 0; v < 100; ++v) {
+    SCOPED_TRACE(v);
+    const size_t at = 6 * static_cast<size_t>(v + 1);
+    int modules = 0, black = 0;
+    std::string symbol;
+    for (size_t k = 0; k < 6; ++k) {
+      modules += code.runs[at + k];
+      if (k % 2 == 0) black += code.runs[at + k];
+      symbol += static_cast<char>('0' + code.runs[at + k]);
+    }
+    EXPECT_EQ(modules, 11);
+    EXPECT_EQ(black % 2, 0);
+    EXPECT_TRUE(seen.insert(symbol).second) << symbol;
+  }
+}
+
+TEST(BarCode, CheckDigits) {
+  const std::pair<const char*, char> cases[] = {
+      {"400638133393", '1'}, {"9638507", '4'}, {"03600029145", '2'}, {"000000000000", '0'}};
+  for (const auto& [digits, check] : cases) {
+    SCOPED_TRACE(digits);
+    EXPECT_EQ(engine::EanCheckDigit(digits), check);
+  }
+}
+
+TEST(BarCode, Refusals) {
+  struct Case {
+    Symbology symbology;
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {Symbology::kEan13, "4006381333932", "EAN-13 check digit 2 is wrong: 400638133393 takes 1"},
+      {Symbology::kEan13, "40063813339A", "EAN-13 takes digits only, not 'A'"},
+      {Symbology::kEan8, "12345", "EAN-8 takes 7 digits (8 with the check digit), not 5"},
+      {Symbology::kUpcA, "0360002914520", "UPC-A takes 11 digits (12 with the check digit), not 13"},
+      {Symbology::kCode39, "abc", "Code 39 cannot encode 'a'"},
+      {Symbology::kCode39, "A*B", "Code 39 cannot encode '*'"},
+      {Symbology::kCode128, "A\tB", "Code 128 cannot encode byte 0x09"},
+      {Symbology::kCode128, "\xC3\xA9", "Code 128 cannot encode byte 0xC3"},
+      {Symbology::kInterleaved2of5, "12-3", "Interleaved 2 of 5 takes digits only, not '-'"},
+      {Symbology::kCodabar, "1B2", "Codabar cannot encode 'B' inside the text"},
+      {Symbology::kCodabar, "1X", "Codabar cannot encode 'X'"},
+      {Symbology::kCode39, "", "no text to encode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const BarCode code = EncodeBarCode(c.symbology, c.text);
+    EXPECT_EQ(code.error, c.error);
+    EXPECT_TRUE(code.runs.empty());
+  }
+}
+
+TEST(BarCode, RunWidths) {
+  const BarCode code = EncodeBarCode(Symbology::kCode39, "A");
+  // 3:1 as mmWideBarRatio 76200; below 2:1 the wide bar is kept at twice the narrow.
+  EXPECT_EQ(engine::RunWidths(code, 254, 76200)[0], 254);
+  EXPECT_EQ(engine::RunWidths(code, 254, 76200)[1], 762);
+  EXPECT_EQ(engine::RunWidths(code, 254, 25400)[1], 508);
+  const BarCode ean = EncodeBarCode(Symbology::kEan8, "9638507");
+  int32_t total = 0;
+  for (int32_t w : engine::RunWidths(ean, 330, 76200)) total += w;
+  EXPECT_EQ(total, 67 * 330);
+}
+
+TEST(BarCode, LaidOutWithinItsBox) {
+  const engine::Template t = engine::LoadTemplateText(R"(object ppReport1: TppReport
+  PrinterSetup.mmMarginLeft = 10000
+  PrinterSetup.mmMarginTop = 10000
+  object ppTitleBand1: TppTitleBand
+    mmHeight = 60000
+    object ppBarCode1: TppBarCode
+      BarCodeType = bcEAN_13
+      Data = '400638133393'
+      Alignment = taCenter
+      BarColor = clRed
+      mmBarWidth = 330
+      mmLeft = 10000
+      mmTop = 5000
+      mmWidth = 50000
+      mmHeight = 20000
+    end
+    object ppBarCode2: TppBarCode
+      BarCodeType = bcCode39
+      Data = 'lower case'
+      mmTop = 30000
+      mmWidth = 50000
+      mmHeight = 10000
+    end
+    object ppBarCode3: TppBarCode
+      BarCodeType = bcPostNet
+      Data = '12345'
+      mmTop = 45000
+      mmWidth = 50000
+      mmHeight = 10000
+    end
+  end
+end
+)",
+                                                      "t.rtm");
+  std::vector<engine::Note> notes;
+  engine::LayoutOptions options;
+  options.notes = &notes;
+  layout_test::FixedMeasurer m;
+  const engine::Document doc = engine::LayOutReport(t.report, nullptr, m, options);
+  ASSERT_EQ(doc.pages.size(), 1u);
+  std::vector<engine::ShapeItem> bars;
+  std::vector<engine::TextRun> texts;
+  for (const engine::PageItem& item : doc.pages[0].items) {
+    if (const auto* s = std::get_if<engine::ShapeItem>(&item)) bars.push_back(*s);
+    if (const auto* r = std::get_if<engine::TextRun>(&item)) texts.push_back(*r);
+  }
+  // EAN-13: 30 bars over 95 modules of 330 µm, centred in the box at
+  // (20000, 15000) 50000 wide; the text line (4000) below them.
+  ASSERT_EQ(bars.size(), 30u);
+  const int32_t left = 20000 + (50000 - 95 * 330) / 2;
+  EXPECT_EQ(bars.front().box.left, left);
+  EXPECT_EQ(bars.back().box.left + bars.back().box.width, left + 95 * 330);
+  for (const engine::ShapeItem& b : bars) {
+    EXPECT_TRUE(b.filled);
+    EXPECT_FALSE(b.outlined);
+    EXPECT_EQ(b.fill, 0x0000FFu);  // clRed
+    EXPECT_EQ(b.box.top, 15000);
+    EXPECT_EQ(b.box.height, 16000);
+  }
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "4006381333931");
+  EXPECT_EQ(texts[0].baseline, 15000 + 16000 + 3000);
+  EXPECT_EQ(texts[0].x, left + (95 * 330 - 13000) / 2);
+
+  std::vector<std::string> noteTexts;
+  for (const engine::Note& n : notes) noteTexts.push_back(n.text);
+  EXPECT_EQ(noteTexts, (std::vector<std::string>{
+                           "ppBarCode2 (TppBarCode): barcode not printed: Code 39 cannot encode 'l'",
+                           "ppBarCode3 (TppBarCode): barcode type bcPostNet not printed"}));
+}
+
+}  // namespace
