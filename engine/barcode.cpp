@@ -179,6 +179,49 @@ BarCode Ean(std::string_view text, size_t length, const char* name) {
   return code;
 }
 
+// UPC-E: six digits of a zero-suppressed UPC-A, after the number system (0 or
+// 1, 0 when left out) and before the check digit (computed when left out).
+// The check digit and number system show only in the left digits' parities.
+BarCode UpcE(std::string_view text) {
+  if (!AllDigits(text)) {
+    const char bad = *std::find_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
+    return Refused("UPC-E takes digits only, not " + Quoted(bad));
+  }
+  if (text.size() < 6 || text.size() > 8)
+    return Refused("UPC-E takes 6 digits, after the number system and before the check digit, "
+                   "not " + std::to_string(text.size()));
+  const std::string full = text.size() == 6 ? "0" + std::string(text) : std::string(text);
+  if (full[0] != '0' && full[0] != '1')
+    return Refused("UPC-E number system " + std::string(1, full[0]) + " is not 0 or 1");
+  const std::string_view d = std::string_view(full).substr(1, 6);
+  // The UPC-A it stands for, whose check digit it carries.
+  std::string upcA(1, full[0]);
+  switch (d[5]) {
+    case '0': case '1': case '2':
+      upcA += std::string(d.substr(0, 2)) + d[5] + "0000" + std::string(d.substr(2, 3));
+      break;
+    case '3': upcA += std::string(d.substr(0, 3)) + "00000" + std::string(d.substr(3, 2)); break;
+    case '4': upcA += std::string(d.substr(0, 4)) + "00000" + d[4]; break;
+    default: upcA += std::string(d.substr(0, 5)) + "0000" + d[5]; break;
+  }
+  const char check = EanCheckDigit(upcA);
+  if (full.size() == 8 && full[7] != check)
+    return Refused("UPC-E check digit " + std::string(1, full[7]) + " is wrong: " +
+                   full.substr(0, 7) + " takes " + check);
+  BarCode code;
+  code.humanReadable = full.substr(0, 7) + check;
+  // Number system 1 takes the EAN-13 parities of the check digit; 0 the opposite ones.
+  const char* parity = kEanParity[check - '0'];
+  Append(code, "111");
+  for (size_t i = 0; i < 6; ++i) {
+    std::string w = kEanL[d[i] - '0'];
+    if ((parity[i] == 'G') == (full[0] == '1')) std::reverse(w.begin(), w.end());
+    Append(code, w);
+  }
+  Append(code, "111111");
+  return code;
+}
+
 BarCode Interleaved2of5(std::string_view text) {
   if (!AllDigits(text)) {
     const char bad = *std::find_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
@@ -234,7 +277,8 @@ std::optional<Symbology> SymbologyOfType(std::string_view type) {
   static constexpr Named kTypes[] = {
       {"bcCode39", Symbology::kCode39},   {"bcCode128", Symbology::kCode128},
       {"bcEAN_13", Symbology::kEan13},    {"bcEAN_8", Symbology::kEan8},
-      {"bcUPC_A", Symbology::kUpcA},      {"bcInt2of5", Symbology::kInterleaved2of5},
+      {"bcUPC_A", Symbology::kUpcA},      {"bcUPC_E", Symbology::kUpcE},
+      {"bcInt2of5", Symbology::kInterleaved2of5},
       {"bcCodabar", Symbology::kCodabar},
   };
   for (const Named& n : kTypes)
@@ -262,6 +306,7 @@ BarCode EncodeBarCode(Symbology symbology, std::string_view text) {
     case Symbology::kEan13: return Ean(text, 13, "EAN-13");
     case Symbology::kEan8: return Ean(text, 8, "EAN-8");
     case Symbology::kUpcA: return Ean(text, 12, "UPC-A");
+    case Symbology::kUpcE: return UpcE(text);
     case Symbology::kInterleaved2of5: return Interleaved2of5(text);
     case Symbology::kCodabar: return Codabar(text);
   }

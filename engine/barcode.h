@@ -12,7 +12,7 @@
 
 namespace engine {
 
-enum class Symbology { kCode39, kCode128, kEan13, kEan8, kUpcA, kInterleaved2of5, kCodabar };
+enum class Symbology { kCode39, kCode128, kEan13, kEan8, kUpcA, kUpcE, kInterleaved2of5, kCodabar };
 
 // The symbology a BarCodeType value (bcCode39, bcEAN_13, ...) names; none for
 // the types not encoded here.

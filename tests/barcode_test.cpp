@@ -58,6 +58,18 @@ TEST(BarCode, EanAndUpcModulePatterns) {
       {"UPC-A", Symbology::kUpcA, "036000291452", "036000291452",
        guard + kL[0] + kL[3] + kL[6] + kL[0] + kL[0] + kL[0] + centre + kR[2] + kR[9] + kR[1] +
            kR[4] + kR[5] + kR[2] + guard},
+      // UPC-E 123456 stands for UPC-A 0 12345 0000 6, check 5; number system 0
+      // takes the parities opposite to EAN-13's for the check digit: G L L G G L.
+      {"UPC-E", Symbology::kUpcE, "0123456", "01234565",
+       guard + kG[1] + kL[2] + kL[3] + kG[4] + kG[5] + kL[6] + "010101"},
+      {"UPC-E, number system left out", Symbology::kUpcE, "123456", "01234565",
+       guard + kG[1] + kL[2] + kL[3] + kG[4] + kG[5] + kL[6] + "010101"},
+      // 1 12345 0000 6, check 2; number system 1 takes EAN-13's: L L G G L G.
+      {"UPC-E, number system 1", Symbology::kUpcE, "11234562", "11234562",
+       guard + kL[1] + kL[2] + kG[3] + kG[4] + kL[5] + kG[6] + "010101"},
+      // Ending in 3: 0 123 00000 45, check 1: G G L G L L.
+      {"UPC-E ending in 3", Symbology::kUpcE, "0123453", "01234531",
+       guard + kG[1] + kG[2] + kL[3] + kG[4] + kL[5] + kL[3] + "010101"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,6 +194,8 @@ TEST(BarCode, Refusals) {
       {Symbology::kEan13, "40063813339A", "EAN-13 takes digits only, not 'A'"},
       {Symbology::kEan8, "12345", "EAN-8 takes 7 digits (8 with the check digit), not 5"},
       {Symbology::kUpcA, "0360002914520", "UPC-A takes 11 digits (12 with the check digit), not 13"},
+      {Symbology::kUpcE, "01234564", "UPC-E check digit 4 is wrong: 0123456 takes 5"},
+      {Symbology::kUpcE, "2123456", "UPC-E number system 2 is not 0 or 1"},
       {Symbology::kCode39, "abc", "Code 39 cannot encode 'a'"},
       {Symbology::kCode39, "A*B", "Code 39 cannot encode '*'"},
       {Symbology::kCode128, "A\tB", "Code 128 cannot encode byte 0x09"},
