@@ -451,40 +451,59 @@ void BandRenderer::DrawBarCode(const Component& c, const std::string& text, cons
     notes_.Add(c, "barcode not printed: " + code.error);
     return;
   }
-  if (c.barOrientation != "boOrient0")
-    notes_.Add(c, "barcode printed upright: Orientation " + c.barOrientation + " is not drawn");
+  // Turned a quarter, the bars run along the box's height; boOrient90 turns
+  // them anticlockwise (read from the bottom up), boOrient270 clockwise.
+  const std::string& turn = c.barOrientation;
+  const bool upright = turn == "boOrient0", upsideDown = turn == "boOrient180";
+  const bool across = turn == "boOrient90" || turn == "boOrient270";
+  if (!upright && !upsideDown && !across)
+    notes_.Add(c, "barcode printed upright: Orientation " + turn + " is not known");
+  const int32_t length = across ? box.height : box.width;
+  const int32_t depth = across ? box.width : box.height;
 
   const std::vector<int32_t> widths = RunWidths(code, c.barWidth, c.wideBarRatio);
   int32_t total = 0;
   for (int32_t w : widths) total += w;
-  if (total > box.width) notes_.Add(c, "barcode wider than its box");
-  const int32_t spare = box.width - total;
-  const int32_t left = box.left + (c.alignment == HAlign::kCenter  ? spare / 2
-                                   : c.alignment == HAlign::kRight ? spare
-                                                                   : 0);
+  // AutoSize grows the box to the code; without it, a code cut at the box
+  // edge would not read, so it prints whole and the overflow is noted.
+  if (total > length && !c.autoSize) notes_.Add(c, "barcode larger than its box");
+  const int32_t spare = length - total;
+  const int32_t start = c.alignment == HAlign::kCenter  ? spare / 2
+                        : c.alignment == HAlign::kRight ? spare
+                                                        : 0;
 
-  // The human-readable line sits under the bars; the bars keep at least half
-  // the box even when the font is taller than the rest.
-  int32_t barHeight = box.height;
+  // The human-readable line sits under the bars, which keep at least half
+  // the box even when the font is taller than the rest. Text is drawn
+  // upright only: a turned code prints without it.
+  int32_t barDepth = depth;
   int font = -1;
   FontMetrics metrics;
-  if (c.printHumanReadable) {
+  if (c.printHumanReadable && !across) {
     font = doc_.FontIndex(SpecOf(c.font));
     metrics = measurer_.Metrics(doc_.fonts[static_cast<size_t>(font)]);
-    barHeight = std::max(box.height / 2,
-                         box.height - static_cast<int32_t>(std::lround(metrics.lineSpacing)));
+    barDepth = std::max(depth / 2, depth - static_cast<int32_t>(std::lround(metrics.lineSpacing)));
+  } else if (c.printHumanReadable) {
+    notes_.Add(c, "barcode printed without its text: Orientation " + turn);
   }
-  int32_t x = left;
+  int32_t at = start;
   for (size_t i = 0; i < widths.size(); ++i) {
     if (i % 2 == 0) {
       ShapeItem bar;
-      bar.box = {x, box.top, widths[i], barHeight};
+      const int32_t w = widths[i];
+      if (turn == "boOrient90")
+        bar.box = {box.left, box.top + box.height - at - w, barDepth, w};
+      else if (turn == "boOrient270")
+        bar.box = {box.left + box.width - barDepth, box.top + at, barDepth, w};
+      else if (upsideDown)
+        bar.box = {box.left + box.width - at - w, box.top + box.height - barDepth, w, barDepth};
+      else
+        bar.box = {box.left + at, box.top, w, barDepth};
       bar.filled = true;
       bar.fill = c.barColor;
       bar.outlined = false;
       out.emplace_back(bar);
     }
-    x += widths[i];
+    at += widths[i];
   }
   if (font < 0) return;
   TextRun run;
@@ -493,8 +512,11 @@ void BandRenderer::DrawBarCode(const Component& c, const std::string& text, cons
   run.color = c.font.color;
   const auto advance = static_cast<int32_t>(
       std::lround(measurer_.Advance(doc_.fonts[static_cast<size_t>(font)], run.text)));
-  run.x = left + (total - advance) / 2;
-  run.baseline = box.top + barHeight + static_cast<int32_t>(std::lround(metrics.ascent));
+  // Upside down, the line lies above the bars (and reads upright).
+  const int32_t first = upsideDown ? box.width - start - total : start;
+  run.x = box.left + first + (total - advance) / 2;
+  run.baseline = (upsideDown ? box.top : box.top + barDepth) +
+                 static_cast<int32_t>(std::lround(metrics.ascent));
   out.emplace_back(run);
 }
 

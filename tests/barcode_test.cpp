@@ -225,13 +225,25 @@ TEST(BarCode, RunWidths) {
   EXPECT_EQ(total, 67 * 330);
 }
 
+// Lays out a title band (at 10 mm from the paper's corner) holding `components`.
+engine::Document LayOut(const std::string& components, std::vector<engine::Note>& notes) {
+  const engine::Template t = engine::LoadTemplateText(
+      "object ppReport1: TppReport\n"
+      "  PrinterSetup.mmMarginLeft = 10000\n"
+      "  PrinterSetup.mmMarginTop = 10000\n"
+      "  object ppTitleBand1: TppTitleBand\n"
+      "    mmHeight = 60000\n" +
+          components + "  end\nend\n",
+      "t.rtm");
+  engine::LayoutOptions options;
+  options.notes = &notes;
+  layout_test::FixedMeasurer m;
+  return engine::LayOutReport(t.report, nullptr, m, options);
+}
+
 TEST(BarCode, LaidOutWithinItsBox) {
-  const engine::Template t = engine::LoadTemplateText(R"(object ppReport1: TppReport
-  PrinterSetup.mmMarginLeft = 10000
-  PrinterSetup.mmMarginTop = 10000
-  object ppTitleBand1: TppTitleBand
-    mmHeight = 60000
-    object ppBarCode1: TppBarCode
+  std::vector<engine::Note> notes;
+  const engine::Document doc = LayOut(R"(    object ppBarCode1: TppBarCode
       BarCodeType = bcEAN_13
       Data = '400638133393'
       Alignment = taCenter
@@ -256,15 +268,8 @@ TEST(BarCode, LaidOutWithinItsBox) {
       mmWidth = 50000
       mmHeight = 10000
     end
-  end
-end
 )",
-                                                      "t.rtm");
-  std::vector<engine::Note> notes;
-  engine::LayoutOptions options;
-  options.notes = &notes;
-  layout_test::FixedMeasurer m;
-  const engine::Document doc = engine::LayOutReport(t.report, nullptr, m, options);
+                                      notes);
   ASSERT_EQ(doc.pages.size(), 1u);
   std::vector<engine::ShapeItem> bars;
   std::vector<engine::TextRun> texts;
@@ -295,6 +300,48 @@ end
   EXPECT_EQ(noteTexts, (std::vector<std::string>{
                            "ppBarCode2 (TppBarCode): barcode not printed: Code 39 cannot encode 'l'",
                            "ppBarCode3 (TppBarCode): barcode type bcPostNet not printed"}));
+}
+
+TEST(BarCode, Turned) {
+  // EAN-8 (22 bars, 67 modules) without its text in a box at (20000, 15000),
+  // 50000 wide and 40000 high: where its first bar lands.
+  struct Case {
+    const char* orientation;
+    engine::Rect firstBar;
+  };
+  const Case cases[] = {
+      {"boOrient0", {20000, 15000, 330, 40000}},
+      {"boOrient180", {20000 + 50000 - 330, 15000, 330, 40000}},
+      {"boOrient90", {20000, 15000 + 40000 - 330, 50000, 330}},
+      {"boOrient270", {20000, 15000, 50000, 330}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.orientation);
+    std::vector<engine::Note> notes;
+    const engine::Document doc = LayOut(std::string("    object ppBarCode1: TppBarCode\n"
+                                                    "      BarCodeType = bcEAN_8\n"
+                                                    "      Data = '9638507'\n"
+                                                    "      PrintHumanReadable = False\n"
+                                                    "      Orientation = ") +
+                                            c.orientation +
+                                            "\n"
+                                            "      mmBarWidth = 330\n"
+                                            "      mmLeft = 10000\n"
+                                            "      mmTop = 5000\n"
+                                            "      mmWidth = 50000\n"
+                                            "      mmHeight = 40000\n"
+                                            "    end\n",
+                                        notes);
+    std::vector<engine::Rect> bars;
+    for (const engine::PageItem& item : doc.pages.at(0).items)
+      if (const auto* s = std::get_if<engine::ShapeItem>(&item)) bars.push_back(s->box);
+    ASSERT_EQ(bars.size(), 22u);
+    EXPECT_EQ(bars[0].left, c.firstBar.left);
+    EXPECT_EQ(bars[0].top, c.firstBar.top);
+    EXPECT_EQ(bars[0].width, c.firstBar.width);
+    EXPECT_EQ(bars[0].height, c.firstBar.height);
+    EXPECT_TRUE(notes.empty());
+  }
 }
 
 }  // namespace
