@@ -63,19 +63,27 @@ constexpr const char* kCodabar[] = {"1111122", "1111221", "1112112", "2211111", 
                                     "1112211", "1122111", "2111212", "2121112", "2121211",
                                     "1121212", "1122121", "1212112", "1112122", "1112221"};
 
-bool AllDigits(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 void Append(BarCode& code, std::string_view widths) {
   for (char w : widths) code.runs.push_back(static_cast<uint8_t>(w - '0'));
 }
 
-std::string Quoted(char ch) {
-  const auto u = static_cast<unsigned char>(ch);
-  if (u >= 0x20 && u < 0x7F) return std::string("'") + ch + "'";
+// The character at `i` for a note: a UTF-8 character whole, a control
+// character or stray byte by its value.
+std::string QuotedAt(std::string_view text, size_t i) {
+  const auto u = static_cast<unsigned char>(text[i]);
+  if (u >= 0x20 && u < 0x7F) return std::string("'") + text[i] + "'";
+  const size_t length = u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC2 ? 2 : 1;
+  bool whole = length > 1 && i + length <= text.size();
+  for (size_t k = 1; whole && k < length; ++k)
+    whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+  if (whole) return "'" + std::string(text.substr(i, length)) + "'";
   static const char kHex[] = "0123456789ABCDEF";
   return std::string("byte 0x") + kHex[u >> 4] + kHex[u & 15];
+}
+
+size_t FirstNonDigit(std::string_view s) {
+  return static_cast<size_t>(
+      std::find_if(s.begin(), s.end(), [](char c) { return c < '0' || c > '9'; }) - s.begin());
 }
 
 BarCode Refused(std::string why) {
@@ -85,9 +93,9 @@ BarCode Refused(std::string why) {
 }
 
 BarCode Code39(std::string_view text) {
-  for (char ch : text)
-    if (ch == '*' || kCode39Chars.find(ch) == std::string_view::npos)
-      return Refused("Code 39 cannot encode " + Quoted(ch));
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '*' || kCode39Chars.find(text[i]) == std::string_view::npos)
+      return Refused("Code 39 cannot encode " + QuotedAt(text, i));
   BarCode code;
   code.twoWidths = true;
   const std::string full = "*" + std::string(text) + "*";
@@ -100,9 +108,9 @@ BarCode Code39(std::string_view text) {
 }
 
 BarCode Code128(std::string_view text) {
-  for (char ch : text)
-    if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) > 0x7F)
-      return Refused("Code 128 cannot encode " + Quoted(ch));
+  for (size_t i = 0; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < 0x20 || static_cast<unsigned char>(text[i]) > 0x7F)
+      return Refused("Code 128 cannot encode " + QuotedAt(text, i));
   auto digitsAt = [&](size_t i) {
     size_t n = 0;
     while (i + n < text.size() && text[i + n] >= '0' && text[i + n] <= '9') ++n;
@@ -146,10 +154,8 @@ BarCode Code128(std::string_view text) {
 
 // EAN-13, EAN-8 and UPC-A (an EAN-13 with a leading 0).
 BarCode Ean(std::string_view text, size_t length, const char* name) {
-  if (!AllDigits(text)) {
-    const char bad = *std::find_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
-    return Refused(std::string(name) + " takes digits only, not " + Quoted(bad));
-  }
+  if (const size_t bad = FirstNonDigit(text); bad < text.size())
+    return Refused(std::string(name) + " takes digits only, not " + QuotedAt(text, bad));
   if (text.size() != length - 1 && text.size() != length)
     return Refused(std::string(name) + " takes " + std::to_string(length - 1) + " digits (" +
                    std::to_string(length) + " with the check digit), not " +
@@ -183,10 +189,8 @@ BarCode Ean(std::string_view text, size_t length, const char* name) {
 // 1, 0 when left out) and before the check digit (computed when left out).
 // The check digit and number system show only in the left digits' parities.
 BarCode UpcE(std::string_view text) {
-  if (!AllDigits(text)) {
-    const char bad = *std::find_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
-    return Refused("UPC-E takes digits only, not " + Quoted(bad));
-  }
+  if (const size_t bad = FirstNonDigit(text); bad < text.size())
+    return Refused("UPC-E takes digits only, not " + QuotedAt(text, bad));
   if (text.size() < 6 || text.size() > 8)
     return Refused("UPC-E takes 6 digits, after the number system and before the check digit, "
                    "not " + std::to_string(text.size()));
@@ -223,10 +227,8 @@ BarCode UpcE(std::string_view text) {
 }
 
 BarCode Interleaved2of5(std::string_view text) {
-  if (!AllDigits(text)) {
-    const char bad = *std::find_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; });
-    return Refused("Interleaved 2 of 5 takes digits only, not " + Quoted(bad));
-  }
+  if (const size_t bad = FirstNonDigit(text); bad < text.size())
+    return Refused("Interleaved 2 of 5 takes digits only, not " + QuotedAt(text, bad));
   // Digits go in pairs; an odd count gets a leading zero, as is usual.
   const std::string digits = (text.size() % 2 ? "0" : "") + std::string(text);
   BarCode code;
@@ -254,7 +256,7 @@ BarCode Codabar(std::string_view text) {
   for (size_t i = 0; i < full.size(); ++i) {
     const bool end = i == 0 || i + 1 == full.size();
     if (kCodabarChars.find(full[i]) == std::string_view::npos || isStartStop(full[i]) != end)
-      return Refused("Codabar cannot encode " + Quoted(full[i]) +
+      return Refused("Codabar cannot encode " + QuotedAt(full, i) +
                      (isStartStop(full[i]) ? " inside the text" : ""));
   }
   BarCode code;
