@@ -26,8 +26,8 @@ enum class Prop {
   kFontCharset, kTextAlignment, kAlignment, kAlignHorizontal, kVerticalAlignment, kTransparent,
   kColor, kAutoSize, kWordWrap, kCharWrap, kBorderVisible, kBorderPositions, kBorderColor,
   kBorderStyle, kBorderWeight, kBorderPadding, kBarCodeType, kBarColor, kBarWidth,
-  kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup, kNewPrintJob, kTraverseAllData,
-  kShiftRelativeTo, kBandType, kGroupNo, kUserName,
+  kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup,
+  kNewPrintJob, kTraverseAllData, kShiftRelativeTo, kBandType, kGroupNo, kUserName,
   // Bands.
   kPrintHeight, kBottomOffset, kPrintOnFirstPage, kPrintOnLastPage, kNewPage,
   kBackgroundColor, kBackgroundStyle,
