@@ -57,7 +57,7 @@ Fixed ToFixed(double a, int decimals) {
     int i = static_cast<int>(keep) - 1;
     while (i >= 0 && digits[i] == '9') digits[i--] = '0';
     if (i < 0) {
-      digits.insert(0, "1");
+      digits.insert(digits.begin(), '1');  // a char: GCC 12 -O3 warns falsely on a literal
       ++pointPos;
     } else {
       ++digits[i];
@@ -188,7 +188,7 @@ bool StartsWithNoCase(std::string_view s, size_t i, std::string_view what) {
 NumberSeparators NumberSeparators::FromRegional() {
   NumberSeparators s;
   s.decimal = platform::Regional().decimalSeparator;
-  if (s.decimal != ',') s.thousands = ",";
+  if (s.decimal != ',') s.thousands = std::string(1, ',');  // not a literal: see above
   return s;
 }
 

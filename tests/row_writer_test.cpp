@@ -64,7 +64,9 @@ TEST(RowWriter, JsonIsWhatTheLibraryWrites) {
       -0.0, 1250.0, -1250.0, 30000.5, 0.1, 1e-7, 123456789012345.0, 999999999999999.0, 1e15,
       1e16, -1e300, 5e-324, std::nan(""), inf, -inf, true, false};
   std::vector<std::string> names;
-  for (std::size_t i = 0; i < values.size(); ++i) names.push_back("f" + std::to_string(i));
+  // Built by appending: "f" + text draws a false -Wrestrict from GCC 12 at -O3.
+  for (std::size_t i = 0; i < values.size(); ++i)
+    names.push_back(std::string(1, 'f').append(std::to_string(i)));
   // Enough rows to fill several of the writer's batches.
   std::vector<std::vector<Value>> rows(400, values);
   EXPECT_EQ(Write(RowWriter::Format::kJson, names, rows), LibraryText(names, rows));
