@@ -442,8 +442,10 @@ void BandRenderer::DrawBarCode(const Component& c, const std::string& text, cons
   if (text.empty()) {
     // A blank field prints no bars, as a blank text prints nothing; a bar
     // code with nothing to read from at all is worth a word.
-    if (c.kind == ComponentKind::kBarCode || c.dataField.empty())
-      notes_.Add(c, "barcode not printed");
+    if (c.kind == ComponentKind::kBarCode)
+      notes_.Add(c, "barcode not printed: it has no data");
+    else if (c.dataField.empty())
+      notes_.Add(c, "barcode not printed: it names no data field");
     return;
   }
   const BarCode code = EncodeBarCode(*symbology, text);

@@ -423,7 +423,7 @@ TEST(Layout, NotesForWhatIsNotPrinted) {
   EXPECT_EQ(notes[0].text,
             "ppVariable1 (TppVariable): prints empty: its value comes from the handler "
             "ppVariable1Calc, code that is not run");
-  EXPECT_EQ(notes[1].text, "ppDBBarCode1 (TppDBBarCode): barcode not printed");
+  EXPECT_EQ(notes[1].text, "ppDBBarCode1 (TppDBBarCode): barcode not printed: it names no data field");
 }
 
 TEST(Layout, SystemVariables) {
