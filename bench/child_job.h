@@ -26,8 +26,15 @@ inline JobFigures RunChildJobs(benchmark::State& state, const std::function<void
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-      exec();
+      try {
+        exec();
+      } catch (...) {
+      }
       ::_exit(127);
+    }
+    if (pid < 0) {
+      state.SkipWithError("fork failed");
+      break;
     }
     int status = 0;
     struct rusage ru {};

@@ -35,12 +35,18 @@ GuiSession::GuiSession() {
   QuietenQtSetUpNotes();
   // Files and printers need no window: the offscreen platform, whatever the
   // environment names, so that a display that cannot be reached does not
-  // matter. QGuiApplication keeps references to the arguments for its whole life.
-  static int argc = 3;
+  // matter. QGuiApplication keeps references to the arguments for its whole
+  // life and takes out those it reads: they are set afresh for each session.
+  static int argc;
   static char name[] = "tiskform";
   static char option[] = "-platform";
   static char platform[] = "offscreen";
-  static char* argv[] = {name, option, platform, nullptr};
+  static char* argv[4];
+  argc = 3;
+  argv[0] = name;
+  argv[1] = option;
+  argv[2] = platform;
+  argv[3] = nullptr;
   app_ = std::make_unique<QGuiApplication>(argc, argv);
 }
 

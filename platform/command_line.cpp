@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <string_view>
+
 namespace platform {
 
 bool ReadCommandLine(int argc, const char* const* argv,
@@ -46,9 +48,19 @@ bool ReadCommandLine(int argc, const char* const* argv,
       error = "option " + arg + " needs a value";
       return false;
     } else if (c == '?') {
-      const bool known = optopt != 0 && arg.rfind("--", 0) == 0;
-      error = (known ? "option " + arg.substr(0, arg.find('=')) + " takes no value"
-                     : "unknown option " + arg);
+      const std::string name = arg.substr(0, arg.find('='));
+      if (optopt != 0 && arg.rfind("--", 0) == 0) {
+        error = "option " + name + " takes no value";
+        return false;
+      }
+      // A shortened name that fits more than one option.
+      std::string fits;
+      if (name.size() > 2 && name.rfind("--", 0) == 0)
+        for (const CommandLineOption& o : options)
+          if (std::string_view(o.name).rfind(name.substr(2), 0) == 0)
+            fits += (fits.empty() ? "--" : ", --") + std::string(o.name);
+      error = fits.find(',') != std::string::npos ? "ambiguous option " + name + " (" + fits + ")"
+                                                  : "unknown option " + arg;
       return false;
     } else {
       int id = 0;

@@ -20,7 +20,8 @@ enum class OptionPlacement {
   kAnywhere,
   // Options only before the first word; a word that begins with a single '-'
   // ("-1", "-") is a word too and ends the options (the programs the payroll
-  // system starts, whose arguments may be negative numbers).
+  // system starts, whose arguments may be negative numbers). One-letter
+  // options are therefore not read in this mode.
   kBeforeWords,
 };
 

@@ -307,15 +307,20 @@ DateParts DecodeDateTime(double value) {
 }
 
 int DayOfWeek(double value) {
-  if (!std::isfinite(value) || std::fabs(value) > kDayLimit) value = 0;
-  const chrono::sys_days day = kEpoch + chrono::days{static_cast<int64_t>(std::floor(value))};
-  return static_cast<int>(chrono::weekday{day}.c_encoding());
+  // Day 0 was a Saturday; the week turns every seven days, whatever the year.
+  if (!std::isfinite(value) || std::fabs(value) >= 9e18) value = 0;
+  const int64_t day = static_cast<int64_t>(std::floor(value));
+  return static_cast<int>(((day % 7) + 7 + 6) % 7);
 }
 
 std::optional<double> EncodeDate(int year, int month, int day) {
+  // Checked before the calendar types see them: they keep a month and a day
+  // in a byte, so that 257 would read as 1.
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
+    return std::nullopt;
   const chrono::year_month_day date{chrono::year{year}, chrono::month{static_cast<unsigned>(month)},
                                     chrono::day{static_cast<unsigned>(day)}};
-  if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) return std::nullopt;
+  if (!date.ok()) return std::nullopt;
   return static_cast<double>((chrono::sys_days{date} - kEpoch).count());
 }
 

@@ -115,6 +115,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         o.positional.push_back(item.text);
     }
   }
+  if (o.help || o.version) return true;
   if (o.device.empty())
     if (const char* env = std::getenv("TISKFORM_DEVICE")) o.device = env;
   if (o.output.empty())
@@ -212,9 +213,14 @@ int RunTiskform(int argc, const char* const* argv) {
       break;
     case RunOutcome::kBound: {
       if (o.device == "screen") {
-        ui.ShowError(std::string("The print preview needs a display, and ") +
-                     (display ? "the one named by DISPLAY or WAYLAND_DISPLAY cannot be reached"
-                              : "neither DISPLAY nor WAYLAND_DISPLAY is set") +
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        std::string why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+        if (display && platform && *platform)
+          why = std::string("the window system QT_QPA_PLATFORM names (") + platform +
+                ") cannot be started";
+        else if (display)
+          why = "the one named by DISPLAY or WAYLAND_DISPLAY cannot be reached";
+        ui.ShowError("The print preview needs a display, and " + Utf8ToWin1250(why) +
                      "; print to a file with --device=pdf --output=FILE.pdf");
         code = kExitError;
         break;

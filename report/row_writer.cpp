@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "platform/csv.h"
 
@@ -15,12 +16,25 @@ constexpr std::size_t kChunk = 1u << 20;
 // Values the library writes in one go.
 constexpr std::size_t kLibraryBatch = 4096;
 
+// A repeated name gets "#2", "#3", … — the first such key that no other name
+// has taken.
 std::vector<std::string> UniqueKeys(const std::vector<std::string>& names) {
   std::vector<std::string> keys;
+  std::set<std::string> taken(names.begin(), names.end());
+  std::set<std::string> used;
   std::map<std::string, int> seen;
   for (const std::string& name : names) {
-    const int n = ++seen[name];
-    keys.push_back(n == 1 ? name : name + "#" + std::to_string(n));
+    std::string key = name;
+    if (!used.insert(key).second) {
+      int& n = seen[name];
+      if (n == 0) n = 1;
+      do {
+        key = name;
+        key += '#';
+        key += std::to_string(++n);
+      } while (taken.count(key) || !used.insert(key).second);
+    }
+    keys.push_back(std::move(key));
   }
   return keys;
 }

@@ -41,21 +41,16 @@ void TraceLog::Decide() const {
   } catch (const platform::Exception&) {
     return;  // no single switch file: no trace
   }
-  // A switch file that is there but cannot be read is an error of the run;
-  // a FIFO or a device is no switch file and must not hold the run up.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return;
-    throw platform::EInOutError("Cannot read file " + platform::DisplayPath(path) + ": " +
-                                std::strerror(errno));
-  }
+  // Only a regular file is a switch file (a folder is none, as Windows sees
+  // it; a FIFO or a device must not hold the run up); one that is there but
+  // cannot be read is an error of the run.
   struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   char first = 0;
-  ssize_t got = 0;
-  const bool readable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode));
-  if (readable) got = ::read(fd, &first, 1);
+  const ssize_t got = fd < 0 ? -1 : ::read(fd, &first, 1);
   const int error = errno;
-  ::close(fd);
+  if (fd >= 0) ::close(fd);
   if (got < 0)
     throw platform::EInOutError("Cannot read file " + platform::DisplayPath(path) + ": " +
                                 std::strerror(error));

@@ -232,6 +232,8 @@ TEST(ParseOptions, OptionsEndAtTheFirstPositionalArgument) {
       {{"--device=json", "--output"}, "option --output needs a value", {}, 150},
       {{"--colour", "C1W"}, "unknown option --colour", {}, 150},
       {{"--help=x"}, "option --help takes no value", {}, 150},
+      {{"--d=pdf", "C1W"}, "ambiguous option --d (--dpi, --device)", {}, 150},
+      {{"--dev=json", "--dp=30", "C1W"}, "", {"C1W"}, 30},
       {{"--dpi=5", "C1W"}, "--dpi takes a whole number from 10 to 2400, not 5", {}, 150},
   };
   for (const auto& c : cases) {

@@ -292,7 +292,8 @@ TEST(Dates, EveryDayRoundTrips) {
   EXPECT_TRUE(EncodeDate(2000, 2, 29));
   EXPECT_FALSE(EncodeDate(1900, 2, 29));
   for (auto [y, m, d] : {std::tuple{0, 1, 1}, {10000, 1, 1}, {2024, 0, 1}, {2024, 13, 1},
-                         {2024, 4, 31}, {2024, 1, 0}, {2024, -1, 5}})
+                         {2024, 4, 31}, {2024, 1, 0}, {2024, -1, 5}, {2024, 257, 1},
+                         {2024, 1, 261}, {2024, 1, 32}})
     EXPECT_FALSE(EncodeDate(y, m, d)) << y << "-" << m << "-" << d;
 
   // 30 December 1899 was a Saturday, 5 March 2024 a Tuesday.
@@ -306,6 +307,8 @@ TEST(Dates, EveryDayRoundTrips) {
     EXPECT_EQ(FormatDateTimePattern("yyyy-MM-dd", DecodeDateTime(bad)), "1899-12-30");
     EXPECT_EQ(DayOfWeek(bad), 6);
   }
+  EXPECT_EQ(DayOfWeek(7e6), DayOfWeek(7e6 - 7 * 1000000));  // beyond the calendar shown
+  EXPECT_FALSE(TryStrToDateTime("261.1.2024"));
 }
 
 TEST(Csv, CellsAndNumbers) {

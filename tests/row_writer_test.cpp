@@ -76,6 +76,9 @@ TEST(RowWriter, KeysAreUniqueAndRowsKeepTheirShape) {
   const std::vector<std::string> names = {"Jmeno", "Jm\xC3\xA9no \"x\"", "Jmeno", "Jmeno"};
   RowWriter probe(RowWriter::Format::kJson, names, [](std::string_view) { return true; });
   EXPECT_EQ(probe.Keys(), (std::vector<std::string>{"Jmeno", "Jm\xC3\xA9no \"x\"", "Jmeno#2", "Jmeno#3"}));
+  // A name that looks like a made key keeps it; the repeat takes the next.
+  RowWriter taken(RowWriter::Format::kJson, {"A", "A", "A#2"}, [](std::string_view) { return true; });
+  EXPECT_EQ(taken.Keys(), (std::vector<std::string>{"A", "A#3", "A#2"}));
 
   const std::vector<std::vector<Value>> rows = {{std::string("a"), 1.5, nullptr, true}};
   EXPECT_EQ(Write(RowWriter::Format::kJson, names, rows), LibraryText(probe.Keys(), rows));

@@ -442,15 +442,23 @@ TEST_F(RunTest, UnwritableLogIsToldOnceAndTriedAgain) {
   EXPECT_NE(log.find(" c \r\n"), std::string::npos) << log;
 }
 
-// A switch file that is there but cannot be read ends the run with an error.
-TEST_F(RunTest, UnreadableSwitchFileEndsTheRun) {
+// A folder of the switch file's name is no switch file; a switch file that
+// is there but cannot be read ends the run with an error.
+TEST_F(RunTest, SwitchFileThatIsAFolderOrUnreadable) {
   std::filesystem::create_directories(home_ + "/TISKFORM.INI");
   WriteTable(data_, "F_X113", "X.DAT", {{}});
   Template("X113.RTM");
+  const auto folder = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+  EXPECT_EQ(folder.outcome, RunOutcome::kBound);
+  EXPECT_FALSE(std::filesystem::exists(home_ + "/TISKFORM.LOG"));
+  if (::geteuid() == 0) return;  // root reads any file
+  std::filesystem::remove(home_ + "/TISKFORM.INI");
+  WriteFile(home_ + "/TISKFORM.INI", "1");
+  ::chmod((home_ + "/TISKFORM.INI").c_str(), 0);
   const auto r = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
   EXPECT_EQ(r.outcome, RunOutcome::kError);
-  EXPECT_EQ(r.ui.errors,
-            std::vector<std::string>{"Cannot read file " + home_ + "/TISKFORM.INI: Is a directory"});
+  EXPECT_EQ(r.ui.errors, std::vector<std::string>{"Cannot read file " + home_ +
+                                                  "/TISKFORM.INI: Permission denied"});
   EXPECT_FALSE(std::filesystem::exists(home_ + "/TISKFORM.LOG"));
 }
 

@@ -217,16 +217,17 @@ TEST(Transkod, RewritesInPlaceWhereTheFileCannotBeReplaced) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_uid, before.st_uid);
 
-  // Too big to write whole: the old text comes back.
+  // Too big to write whole: refused before a byte changes, even when the
+  // size limit would end the program.
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "\xE8\xE8\xE8\xE8\xE8\xE8\xE8\xE8\xE8\r\n";
   ::chmod((dir / "ro").c_str(), 0755);
   WriteFile(inReadOnly, bytes);
   ::chmod((dir / "ro").c_str(), 0555);
   // 220 KB in, 400 KB out; files may grow to 300 KB.
-  const auto [bigCode, bigErr] = run(inReadOnly, "trap '' XFSZ; prlimit --fsize=300000 ");
+  const auto [bigCode, bigErr] = run(inReadOnly, "prlimit --fsize=300000 ");
   EXPECT_EQ(bigCode, 1);
-  EXPECT_NE(bigErr.find("its old text was put back"), std::string::npos) << bigErr;
+  EXPECT_NE(bigErr.find("File too large; it was left unchanged"), std::string::npos) << bigErr;
   EXPECT_TRUE(ReadFile(inReadOnly) == bytes);
   ::chmod((dir / "ro").c_str(), 0755);
 

@@ -606,7 +606,13 @@ void EmploymentNotices(const std::string& data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::string arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help") {
+    std::cout << "usage: make_demo_data FOLDER\n  writes the demo's Kord tables to FOLDER/data\n";
+    return 0;
+  }
+  // An option is no folder: "--help" must not become one full of tables.
+  if (argc != 2 || arg.empty() || arg[0] == '-') {
     std::cerr << "usage: make_demo_data FOLDER\n";
     return 2;
   }

@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   try {
     return transkod::Run(argc, argv, stdout, stderr);
   } catch (const std::exception& e) {
-    // The original is untouched until the rename: nothing is lost.
+    // Thrown before the file is replaced or written over: nothing is lost.
     platform::WriteErrorLine(std::string("Transkod: ") + e.what());
     return transkod::kExitError;
   }

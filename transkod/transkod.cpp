@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -191,15 +193,44 @@ class Converter {
     out.fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     struct stat now {};
     if (out.fd < 0 || ::fstat(out.fd, &now) != 0) return Fail("Cannot create file " + shown_, errno);
-    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino)
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino || now.st_size != st.st_size ||
+        now.st_mtim.tv_sec != st.st_mtim.tv_sec || now.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
       return Fail("Cannot open file " + shown_ +
-                      ": it was replaced while we converted it; it was left unchanged",
+                      ": it was changed while we converted it; it was left unchanged",
                   0);
-    if (::ftruncate(out.fd, 0) == 0 && WriteAll(out.fd, converted) && ::fsync(out.fd) == 0)
+    // From here on the file is written over: no signal may stop it half way,
+    // and a size limit is an error, not the end of the program.
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&block, sig);
+    ::pthread_sigmask(SIG_BLOCK, &block, &old);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    const int code = Overwrite(out.fd, original, converted);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return code;
+  }
+
+  // The converted text over the old one in `fd`. Room for it is taken first,
+  // so that a full disk or a size limit shows before a byte has changed;
+  // should the writing still fail, the old text is put back.
+  int Overwrite(int fd, const std::string& original, const std::string& converted) {
+    const off_t size = static_cast<off_t>(std::max(original.size(), converted.size()));
+    const int room = ::posix_fallocate(fd, 0, size);
+    if (room != 0 && room != EOPNOTSUPP && room != EINVAL) {
+      Say(err_, platform::Win1250ToUtf8("Cannot write file " + shown_) + ": " +
+                    std::strerror(room) + "; it was left unchanged");
+      return kExitError;
+    }
+    if (WriteAll(fd, converted) && ::ftruncate(fd, static_cast<off_t>(converted.size())) == 0 &&
+        ::fsync(fd) == 0)
       return kExitOk;
     const int error = errno;
-    const bool restored = ::ftruncate(out.fd, 0) == 0 && WriteAll(out.fd, original) &&
-                          ::fsync(out.fd) == 0;
+    const bool restored = WriteAll(fd, original) &&
+                          ::ftruncate(fd, static_cast<off_t>(original.size())) == 0 &&
+                          ::fsync(fd) == 0;
     Say(err_, platform::Win1250ToUtf8("Cannot write file " + shown_) + ": " +
                   std::strerror(error) +
                   (restored ? "; its old text was put back" : "; it holds what was written"));
