@@ -67,6 +67,12 @@ forms::MemDataset& TFTiskform::Dataset(const std::string& name) {
 }
 
 RunOutcome TFTiskform::FormShow(bool templateRequired) {
+  // A trace line that cannot be written ends the run, as any other error in it.
+  struct StrictTrace {
+    TraceLog& trace;
+    explicit StrictTrace(TraceLog& t) : trace(t) { trace.SetFailuresEndTheRun(true); }
+    ~StrictTrace() { trace.SetFailuresEndTheRun(false); }
+  } strict(trace_);
   try {
     Run(templateRequired);
   } catch (const platform::Exception& e) {

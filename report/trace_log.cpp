@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
@@ -77,7 +78,13 @@ bool TraceLog::Write(const std::string& message) {
   }
   const bool first = state_ == State::kFirstLine;
   state_ = State::kOn;
-  if (!found || !AppendLine(resolvedLog_, line, first)) {
+  const Append result = found ? AppendLine(resolvedLog_, line, first) : Append::kNotOpened;
+  // A log that was opened but could not take the line: an input/output error,
+  // which ends the run while one is going on.
+  if (result == Append::kWriteFailed && failuresEndTheRun_)
+    throw platform::EInOutError("Cannot write file " + platform::DisplayPath(LogPath()) + ": " +
+                                std::strerror(errno));
+  if (result != Append::kWritten) {
     // Every line tries again, but the two messages are told once: a long job
     // would otherwise show them at every checkpoint.
     if (!failureTold_) {
@@ -92,19 +99,36 @@ bool TraceLog::Write(const std::string& message) {
   return true;
 }
 
-bool TraceLog::AppendLine(const std::string& path, const std::string& line, bool truncate) {
+TraceLog::Append TraceLog::AppendLine(const std::string& path, const std::string& line,
+                                       bool truncate) {
   // Non-blocking: a FIFO without a reader fails at once instead of waiting.
   const int fd = ::open(path.c_str(),
                         O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
                             (truncate ? O_TRUNC : O_APPEND),
                         0666);
-  if (fd < 0) return false;
+  if (fd < 0) return Append::kNotOpened;
   struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Append::kNotOpened;
+  }
   const std::string bytes = line + "\r\n";
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  ok = ok && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  ::close(fd);
-  return ok;
+  // A short write is tried on, so that the error comes out (a full disk, a size limit).
+  bool written = true;
+  for (std::string_view rest = bytes; !rest.empty();) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      written = false;
+      break;
+    }
+    rest.remove_prefix(static_cast<size_t>(n));
+  }
+  const int error = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written) errno = error;
+  return written && closed ? Append::kWritten : Append::kWriteFailed;
 }
 
 }  // namespace report

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "report/code_rules.h"
@@ -440,6 +443,29 @@ TEST_F(RunTest, UnwritableLogIsToldOnceAndTriedAgain) {
   EXPECT_EQ(log.find("old"), std::string::npos) << log;
   EXPECT_NE(log.find(" b \r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" c \r\n"), std::string::npos) << log;
+}
+
+// A trace line that the opened log cannot take (here a size limit, as a full
+// disk would) ends the run with an input/output error.
+TEST_F(RunTest, ALogThatCannotTakeALineEndsTheRun) {
+  WriteFile(home_ + "/TISKFORM.INI", "1");
+  WriteTable(data_, "F_X113", "X.DAT", {{}});
+  Template("X113.RTM");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {60, 60};  // the first line fits, the second does not
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const auto r = RunJob({"X113", "F", data_, "X.DAT", "SKSOUBOR"}, home_);
+    const bool ended = r.outcome == RunOutcome::kError && r.ui.errors.size() == 1 &&
+                       r.ui.errors[0] == "Cannot write file " + home_ +
+                                             "/TISKFORM.LOG: File too large" &&
+                       r.ui.messages.size() == 2;  // FormClose's lines, told as before
+    ::_exit(ended ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A folder of the switch file's name is no switch file; a switch file that
