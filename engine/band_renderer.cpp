@@ -464,8 +464,12 @@ void BandRenderer::DrawBarCode(const Component& c, const std::string& text, cons
   const int32_t depth = across ? box.width : box.height;
 
   const std::vector<int32_t> widths = RunWidths(code, c.barWidth, c.wideBarRatio);
-  int32_t total = 0;
-  for (int32_t w : widths) total += w;
+  // Summed wide: a long text of wide bars passes what 32 bits hold.
+  int64_t sum = 0;
+  for (int32_t w : widths) sum += w;
+  // No sheet is ten metres long; what lies beyond is not drawn.
+  constexpr int64_t kLongest = 10'000'000;
+  const auto total = static_cast<int32_t>(std::min(sum, kLongest));
   // AutoSize grows the box to the code; without it, a code cut at the box
   // edge would not read, so it prints whole and the overflow is noted.
   if (total > length && !c.autoSize) notes_.Add(c, "barcode larger than its box");
@@ -488,7 +492,7 @@ void BandRenderer::DrawBarCode(const Component& c, const std::string& text, cons
     notes_.Add(c, "barcode printed without its text: Orientation " + turn);
   }
   int32_t at = start;
-  for (size_t i = 0; i < widths.size(); ++i) {
+  for (size_t i = 0; i < widths.size() && at - start < kLongest; ++i) {
     if (i % 2 == 0) {
       ShapeItem bar;
       const int32_t w = widths[i];

@@ -316,10 +316,12 @@ BarCode EncodeBarCode(Symbology symbology, std::string_view text) {
 }
 
 std::vector<int32_t> RunWidths(const BarCode& code, int32_t narrow, int32_t wideRatio) {
-  narrow = std::max<int32_t>(narrow, 1);
+  // Between 1 µm and 10 cm: no sheet holds more, and the sums stay in range.
+  narrow = std::clamp<int32_t>(narrow, 1, 100000);
   // Scanners need a wide element clearly wider than a narrow one: below 2:1
-  // the two-width codes do not read, so the wide element is never narrower.
-  const double ratio = std::max(2.0, wideRatio / 25400.0);
+  // the two-width codes do not read, so the wide element is never narrower;
+  // the symbologies allow up to 3:1.
+  const double ratio = std::clamp(wideRatio / 25400.0, 2.0, 3.0);
   const auto wide = static_cast<int32_t>(std::lround(narrow * ratio));
   std::vector<int32_t> widths;
   widths.reserve(code.runs.size());

@@ -222,6 +222,9 @@ TEST(BarCode, RunWidths) {
   int32_t total = 0;
   for (int32_t w : engine::RunWidths(ean, 330, 76200)) total += w;
   EXPECT_EQ(total, 67 * 330);
+  // Widths a template may hold but no sheet: bounded, never overflowing.
+  EXPECT_EQ(engine::RunWidths(code, INT32_MAX, INT32_MAX)[1], 300000);
+  EXPECT_EQ(engine::RunWidths(code, -5, -5)[0], 1);
 }
 
 // Lays out a title band (at 10 mm from the paper's corner) holding `components`.
