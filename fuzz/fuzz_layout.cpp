@@ -1,0 +1,46 @@
+// Template text of any shape laid out over a few records: pages or an error,
+// never a crash, a hang or memory without bound.
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+#include "engine/json_record_source.h"
+#include "engine/layout.h"
+#include "engine/report_model.h"
+
+namespace {
+
+// Every character as wide as half the font size: the layout needs no fonts.
+class FixedMeasurer : public engine::TextMeasurer {
+ public:
+  engine::FontMetrics Metrics(const engine::FontSpec& font) override {
+    const double size = (font.pointSize > 0 ? font.pointSize : 10) * 352.8;
+    return {size * 0.8, size * 0.2, size * 1.15};
+  }
+  double Advance(const engine::FontSpec& font, std::string_view utf8) override {
+    return static_cast<double>(utf8.size()) * (font.pointSize > 0 ? font.pointSize : 10) * 176.4;
+  }
+};
+
+const char* const kRecords = R"({"fields":[
+  {"name":"Jmeno","type":"text","size":30},{"name":"Castka","type":"currency"},
+  {"name":"Datum","type":"date"},{"name":"Osoba","type":"int32"}],
+ "records":[
+  {"Jmeno":"Nov\u00e1k","Castka":1250.5,"Datum":"2026-11-30","Osoba":1},
+  {"Jmeno":"Nov\u00e1k","Castka":-3,"Datum":"1899-12-30","Osoba":1},
+  {"Jmeno":"\u010cech","Castka":0,"Datum":"2026-01-01","Osoba":2}]})";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  try {
+    const engine::Template t = engine::LoadTemplateText(text, "fuzz.rtm");
+    engine::JsonRecordSource records = engine::JsonRecordSource::FromText(kRecords, "fuzz.json");
+    FixedMeasurer measurer;
+    engine::LayoutOptions options;
+    (void)engine::LayOutReport(t.report, &records, measurer, options);
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
