@@ -76,7 +76,8 @@ std::string QuotedAt(std::string_view text, size_t i) {
   bool whole = length > 1 && i + length <= text.size();
   for (size_t k = 1; whole && k < length; ++k)
     whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-  if (whole) return "'" + std::string(text.substr(i, length)) + "'";
+  // Built by appending: a literal + text draws a false -Wrestrict from GCC 12 at -O3.
+  if (whole) return std::string(1, '\'').append(text.substr(i, length)).append(1, '\'');
   static const char kHex[] = "0123456789ABCDEF";
   return std::string("byte 0x") + kHex[u >> 4] + kHex[u & 15];
 }
@@ -98,7 +99,7 @@ BarCode Code39(std::string_view text) {
       return Refused("Code 39 cannot encode " + QuotedAt(text, i));
   BarCode code;
   code.twoWidths = true;
-  const std::string full = "*" + std::string(text) + "*";
+  const std::string full = std::string(1, '*').append(text).append(1, '*');
   for (size_t i = 0; i < full.size(); ++i) {
     if (i > 0) code.runs.push_back(1);  // the gap between characters
     Append(code, Code39Pattern(full[i]));
@@ -194,7 +195,7 @@ BarCode UpcE(std::string_view text) {
   if (text.size() < 6 || text.size() > 8)
     return Refused("UPC-E takes 6 digits, after the number system and before the check digit, "
                    "not " + std::to_string(text.size()));
-  const std::string full = text.size() == 6 ? "0" + std::string(text) : std::string(text);
+  const std::string full = text.size() == 6 ? std::string(1, '0').append(text) : std::string(text);
   if (full[0] != '0' && full[0] != '1')
     return Refused("UPC-E number system " + std::string(1, full[0]) + " is not 0 or 1");
   const std::string_view d = std::string_view(full).substr(1, 6);
@@ -230,7 +231,7 @@ BarCode Interleaved2of5(std::string_view text) {
   if (const size_t bad = FirstNonDigit(text); bad < text.size())
     return Refused("Interleaved 2 of 5 takes digits only, not " + QuotedAt(text, bad));
   // Digits go in pairs; an odd count gets a leading zero, as is usual.
-  const std::string digits = (text.size() % 2 ? "0" : "") + std::string(text);
+  const std::string digits = std::string(text.size() % 2, '0').append(text);
   BarCode code;
   code.twoWidths = true;
   Append(code, "1111");
