@@ -15,6 +15,7 @@
 
 #include "platform/errors.h"
 #include "platform/win1250.h"
+#include "platform/write_fully.h"
 
 namespace platform {
 namespace {
@@ -177,14 +178,7 @@ void AtomicFile::Fail(const char* what, int error) {
 
 void AtomicFile::Write(std::string_view bytes) {
   if (fd_ < 0) Fail("Cannot write", EBADF);
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("Cannot write", errno);
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
+  if (!WriteFully(fd_, bytes)) Fail("Cannot write", errno);
 }
 
 void AtomicFile::Commit() {

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <string_view>
 
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/win1250.h"
+#include "platform/write_fully.h"
 
 namespace report {
 
@@ -113,18 +113,8 @@ TraceLog::Append TraceLog::AppendLine(const std::string& path, const std::string
     return Append::kNotOpened;
   }
   const std::string bytes = line + "\r\n";
-  // A short write is tried on, so that the error comes out (a full disk, a size limit).
-  bool written = true;
-  for (std::string_view rest = bytes; !rest.empty();) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      written = false;
-      break;
-    }
-    rest.remove_prefix(static_cast<size_t>(n));
-  }
+  // A short write is carried on, so that the error comes out (a full disk, a size limit).
+  const bool written = platform::WriteFully(fd, bytes);
   const int error = errno;
   const bool closed = ::close(fd) == 0;
   if (!written) errno = error;

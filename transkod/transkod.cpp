@@ -23,6 +23,7 @@
 #include "platform/errors.h"
 #include "platform/paths.h"
 #include "platform/win1250.h"
+#include "platform/write_fully.h"
 #include "transkod/recoder.h"
 
 namespace transkod {
@@ -134,10 +135,7 @@ class Converter {
         if (got == 0) break;
         const size_t n = recoder.Feed(inBuf.get(), static_cast<size_t>(got), outBuf.get());
         if (recoder.sawZero())
-          return Fail("The file " + shown_ + " holds a 0 byte at offset " +
-                          std::to_string(recoder.zeroAt()) +
-                          " and is not a text file; it was left unchanged",
-                      0);
+          return ZeroByte(recoder);
         out->Write(std::string_view(outBuf.get(), n));
         // Start writing back what we have, so the final fsync has little left to wait for.
         written += static_cast<off_t>(n);
@@ -182,10 +180,7 @@ class Converter {
     std::string converted(LineRecoder::MaxOutput(original.size()) + 2, '\0');
     size_t n = recoder.Feed(original.data(), original.size(), converted.data());
     if (recoder.sawZero())
-      return Fail("The file " + shown_ + " holds a 0 byte at offset " +
-                      std::to_string(recoder.zeroAt()) +
-                      " and is not a text file; it was left unchanged",
-                  0);
+      return ZeroByte(recoder);
     n += recoder.Finish(converted.data() + n);
     converted.resize(n);
 
@@ -237,17 +232,17 @@ class Converter {
     return kExitError;
   }
 
+  // A 0 byte ends the text: such a file is no text file and is left as it is.
+  int ZeroByte(const LineRecoder& recoder) {
+    return Fail("The file " + shown_ + " holds a 0 byte at offset " +
+                    std::to_string(recoder.zeroAt()) +
+                    " and is not a text file; it was left unchanged",
+                0);
+  }
+
+  // `bytes` from the file's start.
   static bool WriteAll(int fd, std::string_view bytes) {
-    for (off_t at = 0; !bytes.empty();) {
-      const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
-      at += n;
-    }
-    return true;
+    return ::lseek(fd, 0, SEEK_SET) == 0 && platform::WriteFully(fd, bytes);
   }
 
   static std::string Kind(mode_t mode) {
