@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "engine/ascii.h"
 #include "engine/barcode.h"
 #include "engine/calculations.h"
 #include "engine/display_format.h"
@@ -536,16 +537,12 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
   l.designHeight = c.height;
   switch (c.kind) {
     case ComponentKind::kRegion: {
+      // The components of a region are placed like those of its band: their
+      // positions are band-relative, the region only groups them.
       const size_t self = out.size();
       out.push_back(l);
       for (const Component& child : c.children)
-        Lay(child, l.box.left, l.box.top, static_cast<int>(self), data, out);
-      // A region grows to hold its stretched children.
-      int32_t bottom = out[self].box.top + out[self].box.height;
-      for (size_t k = self + 1; k < out.size(); ++k)
-        if (out[k].parent == static_cast<int>(self) && out[k].box.height > out[k].designHeight)
-          bottom = std::max(bottom, out[k].box.top + out[k].box.height);
-      out[self].box.height = bottom - out[self].box.top;
+        Lay(child, ox, oy, static_cast<int>(self), data, out);
       return;
     }
     case ComponentKind::kSubReport:
@@ -613,30 +610,62 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
   out.push_back(std::move(l));
 }
 
+namespace {
+
+enum class Visit : uint8_t { kNew, kOpen, kDone };
+
+}  // namespace
+
+// Moves components down with the one they are relative to (by what it grew
+// and was moved itself, so chains add up) and grows stretching regions
+// round what grew or moved inside them. Anchors are settled before the
+// components that follow them, whatever their order in the file; a loop of
+// anchors is cut where it closes.
+void BandRenderer::Settle(std::vector<Laid>& laid) {
+  std::vector<Visit> state(laid.size(), Visit::kNew);
+  std::vector<std::vector<size_t>> inside(laid.size());
+  for (size_t k = 0; k < laid.size(); ++k)
+    if (laid[k].parent >= 0) inside[static_cast<size_t>(laid[k].parent)].push_back(k);
+  auto moveTree = [&](auto& self, size_t k, int32_t dy) -> void {
+    laid[k].box.top += dy;
+    for (size_t child : inside[k]) self(self, child, dy);
+  };
+  auto settle = [&](auto& self, size_t k) -> void {
+    if (state[k] != Visit::kNew) return;
+    state[k] = Visit::kOpen;
+    Laid& l = laid[k];
+    if (const std::string& anchor = l.c->shiftRelativeTo; !anchor.empty()) {
+      for (size_t j = 0; j < laid.size(); ++j) {
+        if (j == k || !SameAscii(laid[j].c->name, anchor)) continue;
+        self(self, j);
+        const int32_t grown = std::max(0, laid[j].box.height - laid[j].designHeight) + laid[j].shifted;
+        if (grown > 0 && state[j] == Visit::kDone) {
+          l.shifted = grown;
+          moveTree(moveTree, k, grown);
+        }
+        break;
+      }
+    }
+    if (l.c->kind == ComponentKind::kRegion) {
+      int32_t bottom = l.box.top + l.box.height;
+      for (size_t child : inside[k]) {
+        self(self, child);
+        const Laid& in = laid[child];
+        if (in.box.height > in.designHeight || in.shifted > 0)
+          bottom = std::max(bottom, in.box.top + in.box.height);
+      }
+      if (l.c->stretch) l.box.height = bottom - l.box.top;
+    }
+    state[k] = Visit::kDone;
+  };
+  for (size_t k = 0; k < laid.size(); ++k) settle(settle, k);
+}
+
 PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data) {
   std::vector<Laid> laid;
   for (const Component* c : part.components) Lay(*c, 0, -part.yShift, -1, data, laid);
 
-  // Components that move down with a stretching one, by as much as it grew.
-  for (size_t k = 0; k < laid.size(); ++k) {
-    const std::string& anchor = laid[k].c->shiftRelativeTo;
-    if (anchor.empty()) continue;
-    int32_t grown = 0;
-    for (size_t j = 0; j < laid.size(); ++j)
-      if (j != k && laid[j].c->name == anchor) {
-        grown = std::max(0, laid[j].box.height - laid[j].designHeight) + laid[j].shifted;
-        break;
-      }
-    if (grown <= 0) continue;
-    laid[k].shifted = grown;
-    laid[k].box.top += grown;
-    // A region takes its components along.
-    for (size_t j = k + 1; j < laid.size(); ++j) {
-      int p = laid[j].parent;
-      while (p >= 0 && p != static_cast<int>(k)) p = laid[static_cast<size_t>(p)].parent;
-      if (p == static_cast<int>(k)) laid[j].box.top += grown;
-    }
-  }
+  Settle(laid);
 
   PreparedBand band;
   band.height = part.designHeight;

@@ -93,6 +93,7 @@ class BandRenderer {
 
   void Lay(const Component& c, int32_t ox, int32_t oy, int parent, const DataContext& data,
            std::vector<Laid>& out);
+  static void Settle(std::vector<Laid>& laid);
   TextBox LayText(const Component& c, const std::string& text, const Rect& design);
   void DrawBackground(const Component& c, const Rect& box, std::vector<PageItem>& out);
   void DrawRuns(const Component& c, const TextBox& t, std::vector<PageItem>& out);

@@ -647,9 +647,6 @@ class Builder {
       case ComponentKind::kVariable:
         c.autoSize = true;
         break;
-      case ComponentKind::kRegion:
-        c.pen.style = PenStyle::kClear;
-        break;
       default:
         break;
     }

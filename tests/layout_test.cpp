@@ -442,21 +442,69 @@ TEST(Layout, SystemVariables) {
   EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"9.12.2025", "12:00", "Test", "1"}));
 }
 
-TEST(Layout, RegionChildrenAreOffset) {
+TEST(Layout, RegionComponentsAreBandRelative) {
   Report r = SmallPaperReport();
   Component region = Text(ComponentKind::kRegion, 5000, 2000, 30000, 10000);
-  region.brush.clear = true;
-  region.children.push_back(Label("inside", 1000, 1000));
+  region.children.push_back(Label("inside", 6000, 3000));
   r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {region}));
   FixedMeasurer m;
   const Document doc = LayOutReport(r, nullptr, m, Options());
+  // Where the designer drew it: the region's offset is not added again.
   EXPECT_EQ(Find(doc, "inside").x, 10000 + 6000);
   EXPECT_EQ(Find(doc, "inside").baseline, 10000 + 3000 + 3000);
+  // A region draws its frame and brush unless the template clears them.
   ASSERT_TRUE(std::holds_alternative<ShapeItem>(doc.pages[0].items.front()));
-  const ShapeItem& outline = std::get<ShapeItem>(doc.pages[0].items.front());
-  EXPECT_FALSE(outline.filled);
-  EXPECT_EQ(outline.box.left, 15000);
-  EXPECT_EQ(outline.box.height, 10000);
+  const ShapeItem& frame = std::get<ShapeItem>(doc.pages[0].items.front());
+  EXPECT_TRUE(frame.outlined);
+  EXPECT_TRUE(frame.filled);
+  EXPECT_EQ(frame.box.left, 15000);
+  EXPECT_EQ(frame.box.top, 12000);
+  EXPECT_EQ(frame.box.height, 10000);
+}
+
+// Three regions one under the other, each ShiftRelativeTo the one above;
+// the first holds a memo that may stretch.
+TEST(Layout, RegionsStretchAndMoveTheirFollowers) {
+  struct Case {
+    const char* what;
+    int memoLines;
+    bool stretch, reversed;
+    int32_t grown;  // how far the followers move and the band grows
+  };
+  const Case cases[] = {
+      {"nothing grows", 1, true, false, 0},
+      {"memo grows its region, the chain follows", 3, true, false, 8000},
+      {"followers listed before their anchors", 3, true, true, 8000},
+      {"a region that does not stretch keeps its height", 3, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Component memo = Text(ComponentKind::kMemo, 1000, 1000, 20000);
+    memo.lines.assign(static_cast<size_t>(c.memoLines), "m");
+    memo.stretch = true;
+    Component a = Text(ComponentKind::kRegion, 0, 0, 30000, 5000);
+    a.name = "regA";
+    a.stretch = c.stretch;
+    a.children = {memo};
+    Component b = Text(ComponentKind::kRegion, 0, 6000, 30000, 4000);
+    b.name = "regB";
+    b.shiftRelativeTo = "regA";
+    b.children = {Label("b", 1000, 6000)};
+    Component last = Text(ComponentKind::kRegion, 0, 11000, 30000, 4000);
+    last.shiftRelativeTo = "REGB";
+    last.children = {Label("c", 1000, 11000)};
+    Band title = MakeBand(BandKind::kTitle, 15000, {a, b, last});
+    if (c.reversed) std::reverse(title.components.begin(), title.components.end());
+    title.dynamicHeight = true;
+    Report r = SmallPaperReport();
+    r.bands.push_back(title);
+    r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {Label("next")}));
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, nullptr, m, Options());
+    EXPECT_EQ(Find(doc, "b").baseline, 10000 + 6000 + c.grown + 3000);
+    EXPECT_EQ(Find(doc, "c").baseline, 10000 + 11000 + c.grown + 3000);
+    EXPECT_EQ(Find(doc, "next").baseline, 10000 + 15000 + c.grown + 3000);
+  }
 }
 
 // A GIF header of 96 × 48 pixels: 25400 × 12700 µm at 96 per inch.

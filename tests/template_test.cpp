@@ -729,7 +729,8 @@ TEST(ReportModel, ComponentDefaultsByClass) {
     EXPECT_EQ(comp.position, LinePosition::kTop);
     EXPECT_EQ(comp.weight, 0.75);
     EXPECT_TRUE(comp.maintainAspectRatio);
-    EXPECT_EQ(comp.pen.style, c.kind == ComponentKind::kRegion ? PenStyle::kClear : PenStyle::kSolid);
+    // A region too draws its frame unless the template clears it.
+    EXPECT_EQ(comp.pen.style, PenStyle::kSolid);
     EXPECT_FALSE(comp.brush.clear);
   }
 }
