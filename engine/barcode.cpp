@@ -112,11 +112,12 @@ BarCode Code128(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i)
     if (static_cast<unsigned char>(text[i]) < 0x20 || static_cast<unsigned char>(text[i]) > 0x7F)
       return Refused("Code 128 cannot encode " + QuotedAt(text, i));
-  auto digitsAt = [&](size_t i) {
-    size_t n = 0;
-    while (i + n < text.size() && text[i + n] >= '0' && text[i + n] <= '9') ++n;
-    return n;
-  };
+  // The length of the run of digits from each position on, found in one pass
+  // from the end: asking afresh at each digit would be quadratic in the run.
+  std::vector<size_t> digitsFrom(text.size() + 1, 0);
+  for (size_t i = text.size(); i-- > 0;)
+    if (text[i] >= '0' && text[i] <= '9') digitsFrom[i] = digitsFrom[i + 1] + 1;
+  auto digitsAt = [&](size_t i) { return digitsFrom[i]; };
   // Code set C packs two digits into a symbol; a switch costs a symbol, so a
   // run of digits goes to C only from four digits on, and an odd run leaves
   // its first digit in B.
@@ -143,9 +144,11 @@ BarCode Code128(std::string_view text) {
     }
     values.push_back(text[i++] - ' ');
   }
-  int sum = values[0];
-  for (size_t i = 1; i < values.size(); ++i) sum += static_cast<int>(i) * values[i];
-  values.push_back(sum % 103);
+  // Reduced as it goes: the weights grow with the length of the text.
+  size_t sum = static_cast<size_t>(values[0]);
+  for (size_t i = 1; i < values.size(); ++i)
+    sum = (sum + i % 103 * static_cast<size_t>(values[i])) % 103;
+  values.push_back(static_cast<int>(sum));
   values.push_back(kCode128Stop);
   BarCode code;
   for (int v : values) Append(code, kCode128[v]);
@@ -303,6 +306,10 @@ char EanCheckDigit(std::string_view digits) {
 
 BarCode EncodeBarCode(Symbology symbology, std::string_view text) {
   if (text.empty()) return Refused("no text to encode");
+  if (text.size() > kLongestBarCodeText)
+    return Refused("a text of " + std::to_string(text.size()) +
+                   " characters is longer than a bar code on any sheet holds (at most " +
+                   std::to_string(kLongestBarCodeText) + ")");
   switch (symbology) {
     case Symbology::kCode39: return Code39(text);
     case Symbology::kCode128: return Code128(text);

@@ -28,6 +28,11 @@ struct BarCode {
   std::string error;          // why the text was refused; empty when encoded
 };
 
+// The longest text encoded. The longest sheet the model keeps (10 m) holds
+// about 238,000 modules of a 600 dpi dot; a Code 128 symbol takes eleven.
+// Longer texts are refused.
+constexpr size_t kLongestBarCodeText = 20000;
+
 BarCode EncodeBarCode(Symbology symbology, std::string_view text);
 
 // The EAN/UPC check digit of the digits before it (all digits, not checked).

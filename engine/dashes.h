@@ -1,19 +1,28 @@
-// Dashed and dotted lines cut into their dashes in page units. Devices scale
-// a pen's dash pattern differently (a picture by device pixels for thin pens,
-// a PDF by page units), so the paint path draws the dashes itself with a
-// solid pen and every device shows the same dashes.
+// Dashed and dotted lines cut into their dashes in page units, and outlines
+// cut to the part of the page that shows. Devices scale a pen's dash pattern
+// differently (a picture by device pixels for thin pens, a PDF by page
+// units), so the paint path draws the dashes itself with a solid pen and
+// every device shows the same dashes.
 #pragma once
 
 #include <QPainterPath>
+#include <QRectF>
 #include <cstdint>
 
 #include "engine/report_model.h"
 
 namespace engine {
 
+// At most this many dashes in one outline; the rest of it is drawn solid.
+constexpr int kMostDashes = 100000;
+
 // The dashes of `outline` (its subpaths flattened to polylines) for a line of
-// `style` and `width` µm: open subpaths to stroke with a solid, flat-capped
-// pen. A solid or clear style returns `outline` unchanged.
-QPainterPath DashPath(const QPainterPath& outline, PenStyle style, int32_t width);
+// `style` and `width` µm that fall inside `visible` (empty: everywhere):
+// open subpaths to stroke with a solid, flat-capped pen. The pattern runs on
+// along the parts outside, so that what shows is as it would be uncut. A
+// solid style gives the outline cut to `visible`; a solid or clear style
+// returns `outline` unchanged when it lies inside.
+QPainterPath DashPath(const QPainterPath& outline, PenStyle style, int32_t width,
+                      const QRectF& visible = {});
 
 }  // namespace engine

@@ -13,6 +13,9 @@ namespace engine {
 // One PDF file, fonts embedded, text selectable, title = doc.title.
 void WritePdf(const Document& doc, const std::string& path);
 
+// The resolutions the PNG device draws at; the option readers refuse others.
+constexpr int kMinPngDpi = 10, kMaxPngDpi = 1200;
+
 // One PNG per page at `dpi`; "OUT.png" becomes "OUT-1.png", "OUT-2.png", …
 // Returns the paths written.
 std::vector<std::string> WritePng(const Document& doc, const std::string& path, int dpi = 150);

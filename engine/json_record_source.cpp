@@ -1,6 +1,8 @@
 #include "engine/json_record_source.h"
 
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -44,6 +46,51 @@ std::optional<double> ParseIsoDate(const std::string& s) {
   return *date >= 0 ? *date + time : *date - time;
 }
 
+// Deeper than any record needs (the file is three levels deep): a text
+// field's value nested further would be written out by recursion.
+constexpr int kDeepestNesting = 64;
+
+// The byte at which arrays and objects nest deeper than kDeepestNesting, or
+// npos. Brackets inside strings do not count.
+size_t TooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (inString) {
+      if (ch == '\\') ++i;
+      else if (ch == '"') inString = false;
+    } else if (ch == '"') {
+      inString = true;
+    } else if (ch == '[' || ch == '{') {
+      if (++depth > kDeepestNesting) return i;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// The whole number a value holds when it fits `bits` (16, 32 or 64) signed
+// bits; a fraction is cut off, as the data export writes none.
+std::optional<int64_t> WholeNumber(const Json& v, int bits) {
+  const double limit = std::ldexp(1.0, bits - 1);
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (static_cast<double>(u) >= limit) return std::nullopt;
+    return static_cast<int64_t>(u);
+  }
+  if (v.is_number_integer()) {
+    const int64_t i = v.get<int64_t>();
+    if (bits < 64 && (i < -static_cast<int64_t>(limit) || i >= static_cast<int64_t>(limit)))
+      return std::nullopt;
+    return i;
+  }
+  const double d = std::trunc(v.get<double>());
+  if (!(d >= -limit && d < limit)) return std::nullopt;
+  return static_cast<int64_t>(d);
+}
+
 }  // namespace
 
 JsonRecordSource JsonRecordSource::FromFile(const std::string& path) {
@@ -58,6 +105,9 @@ JsonRecordSource JsonRecordSource::FromFile(const std::string& path) {
 JsonRecordSource JsonRecordSource::FromText(std::string_view text, std::string_view fileName) {
   const std::string file(fileName);
   auto fail = [&](const std::string& problem) { throw DataFileError(file + ": " + problem); };
+  if (const size_t at = TooDeepAt(text); at != std::string_view::npos)
+    fail("values nested deeper than " + std::to_string(kDeepestNesting) + " levels (at byte " +
+         std::to_string(at) + ")");
   Json root;
   try {
     root = Json::parse(text);
@@ -76,6 +126,7 @@ JsonRecordSource JsonRecordSource::FromText(std::string_view text, std::string_v
 
   const auto fields = root.find("fields");
   if (fields == root.end() || !fields->is_array()) fail("\"fields\" is missing or not a list");
+  std::vector<int> integerBits;  // what each integer field holds, by its declared type
   for (size_t i = 0; i < fields->size(); ++i) {
     const Json& f = (*fields)[i];
     const std::string where = "fields[" + std::to_string(i) + "]";
@@ -90,6 +141,7 @@ JsonRecordSource JsonRecordSource::FromText(std::string_view text, std::string_v
       if (type == k.name) info.kind = k.kind, known = true;
     if (!known) fail(where + ": unknown field type \"" + type + "\"");
     src.fields_.push_back(std::move(info));
+    integerBits.push_back(type == "int16" ? 16 : 32);
   }
 
   const auto records = root.find("records");
@@ -109,14 +161,15 @@ JsonRecordSource JsonRecordSource::FromText(std::string_view text, std::string_v
         case FieldKind::kBlob:
           row[i] = v.is_string() ? v.get<std::string>() : v.dump();
           break;
-        case FieldKind::kInteger:
-          if (v.is_number_integer())
-            row[i] = v.get<int64_t>();
-          else if (v.is_number())
-            row[i] = static_cast<int64_t>(v.get<double>());
-          else
-            fail(where + ": expected a whole number");
+        case FieldKind::kInteger: {
+          if (!v.is_number()) fail(where + ": expected a whole number");
+          const std::optional<int64_t> whole = WholeNumber(v, integerBits[i]);
+          if (!whole)
+            fail(where + ": " + v.dump() + " is too large for an int" +
+                 std::to_string(integerBits[i]) + " field");
+          row[i] = *whole;
           break;
+        }
         case FieldKind::kFloat:
         case FieldKind::kCurrency:
           if (!v.is_number()) fail(where + ": expected a number");

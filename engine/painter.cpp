@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <vector>
 
 #include "engine/dashes.h"
@@ -24,10 +25,19 @@ bool Inside(const QRectF& box, const Rect& clip) {
   return IsEmpty(clip) || ToRectF(clip).contains(box);
 }
 
+// Whether two rectangles share a point; unlike QRectF::intersects, a
+// rectangle of no width (a shape drawn as a line) counts.
+bool Touch(const QRectF& a, const QRectF& b) {
+  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
+         b.top() <= a.bottom();
+}
+
 class PagePainter {
  public:
-  PagePainter(const Document& doc, PaintCache& cache, QPainter& painter)
-      : doc_(doc), cache_(cache), painter_(painter) {
+  // Items are cut to `page` before they are painted: what lies beyond the
+  // paper is never handed to the devices, however large the template made it.
+  PagePainter(const Document& doc, PaintCache& cache, QPainter& painter, const QRectF& page)
+      : doc_(doc), cache_(cache), painter_(painter), page_(page) {
     faces_.reserve(doc.fonts.size());
     for (const FontSpec& spec : doc.fonts) faces_.push_back(&cache.Face(spec));
   }
@@ -39,6 +49,7 @@ class PagePainter {
     const FontMetrics& metrics = face.metrics();
     const QRectF box(text.x, text.baseline - metrics.ascent, placed.width,
                      metrics.ascent + metrics.descent);
+    if (!Touch(box, page_)) return;
     const bool clip = !Inside(box, text.clip);
     if (clip) {
       painter_.save();
@@ -56,22 +67,29 @@ class PagePainter {
 
   void operator()(const LineItem& line) {
     if (line.style == PenStyle::kClear) return;
+    const QRectF visible = Visible(line.width);
+    const QLineF whole(line.x1, line.y1, line.x2, line.y2);
+    if (!Touch(QRectF(whole.p1(), whole.p2()).normalized(), visible)) return;
     painter_.setPen(cache_.Pen(line.color, line.width, line.style));
-    if (line.style == PenStyle::kSolid) {
-      painter_.drawLine(QLineF(line.x1, line.y1, line.x2, line.y2));
+    if (line.style == PenStyle::kSolid && visible.contains(whole.p1()) &&
+        visible.contains(whole.p2())) {
+      painter_.drawLine(whole);
       return;
     }
-    QPainterPath path(QPointF(line.x1, line.y1));
-    path.lineTo(line.x2, line.y2);
+    QPainterPath path(whole.p1());
+    path.lineTo(whole.p2());
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawPath(DashPath(path, line.style, line.width));
+    painter_.drawPath(DashPath(path, line.style, line.width, visible));
   }
 
   void operator()(const ShapeItem& shape) {
     const bool outlined = shape.outlined && shape.outlineStyle != PenStyle::kClear;
     if (!shape.filled && !outlined) return;
-    if (outlined && shape.outlineStyle != PenStyle::kSolid) {
-      DashedShape(shape);
+    const QRectF visible = Visible(shape.outlineWidth);
+    if (!Touch(ToRectF(shape.box), visible)) return;
+    if ((outlined && shape.outlineStyle != PenStyle::kSolid) ||
+        !visible.contains(ToRectF(shape.box))) {
+      PathShape(shape, outlined, visible);
       return;
     }
     if (outlined)
@@ -101,10 +119,12 @@ class PagePainter {
     const QImage& image = cache_.Image(doc_.images[static_cast<size_t>(item.image)]);
     if (image.isNull() || IsEmpty(item.box)) return;
     const QRectF box = ToRectF(item.box);
-    const bool clip = !Inside(box, item.clip);
+    if (!Touch(box, page_)) return;
+    const bool clip = !Inside(box, item.clip) || !page_.contains(box);
     if (clip) {
       painter_.save();
-      painter_.setClipRect(ToRectF(item.clip), Qt::IntersectClip);
+      painter_.setClipRect(IsEmpty(item.clip) ? page_ : ToRectF(item.clip) & page_,
+                           Qt::IntersectClip);
     }
     painter_.drawImage(box, image);
     if (clip) painter_.restore();
@@ -142,8 +162,14 @@ class PagePainter {
                         brush);
   }
 
-  // The fill with no pen, then the outline's dashes.
-  void DashedShape(const ShapeItem& shape) {
+  // The page and what a pen of `width` µm centred on its edge reaches.
+  QRectF Visible(int32_t width) const {
+    const double reach = std::max(0, width) / 2.0 + 1;
+    return page_.adjusted(-reach, -reach, reach, reach);
+  }
+
+  // The fill with no pen, then the outline's dashes, both cut to `visible`.
+  void PathShape(const ShapeItem& shape, bool outlined, const QRectF& visible) {
     const QRectF box = ToRectF(shape.box);
     QPainterPath outline;
     switch (shape.kind) {
@@ -160,11 +186,18 @@ class PagePainter {
     if (shape.filled) {
       painter_.setPen(Qt::NoPen);
       painter_.setBrush(cache_.Brush(shape.fill));
-      painter_.drawPath(outline);
+      if (visible.contains(box)) {
+        painter_.drawPath(outline);
+      } else {
+        QPainterPath shown;
+        shown.addRect(visible);
+        painter_.drawPath(outline.intersected(shown));
+      }
     }
+    if (!outlined) return;
     painter_.setPen(cache_.Pen(shape.outline, shape.outlineWidth, shape.outlineStyle));
     painter_.setBrush(Qt::NoBrush);
-    painter_.drawPath(DashPath(outline, shape.outlineStyle, shape.outlineWidth));
+    painter_.drawPath(DashPath(outline, shape.outlineStyle, shape.outlineWidth, visible));
   }
 
   FontFace& FaceOf(int index) {
@@ -176,6 +209,7 @@ class PagePainter {
   const Document& doc_;
   PaintCache& cache_;
   QPainter& painter_;
+  const QRectF page_;
   std::vector<FontFace*> faces_;
 };
 
@@ -192,7 +226,7 @@ void PaintPage(const Document& doc, int index, QPainter& painter, const QRectF& 
                          QPainter::SmoothPixmapTransform);
   painter.translate(target.topLeft());
   painter.scale(target.width() / page.width, target.height() / page.height);
-  PagePainter paint(doc, *doc.paintCache, painter);
+  PagePainter paint(doc, *doc.paintCache, painter, QRectF(0, 0, page.width, page.height));
   for (const PageItem& item : page.items) std::visit(paint, item);
   painter.restore();
 }

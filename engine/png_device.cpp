@@ -23,8 +23,6 @@ std::string Cp1250(std::string_view utf8) {
   return platform::Utf8ToWin1250(utf8);
 }
 
-constexpr int kMinDpi = 10, kMaxDpi = 1200;
-
 bool EndsWithPng(std::string_view path) {
   if (path.size() < 4) return false;
   std::string_view ext = path.substr(path.size() - 4);
@@ -44,10 +42,10 @@ std::string PagePath(const std::string& path, size_t pageNo) {
 }  // namespace
 
 std::vector<std::string> WritePng(const Document& doc, const std::string& path, int dpi) {
-  if (dpi < kMinDpi || dpi > kMaxDpi)
+  if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
     throw platform::ERangeError("Resolution " + std::to_string(dpi) + " dpi for " + Cp1250(path) +
-                                " is outside " + std::to_string(kMinDpi) + " to " +
-                                std::to_string(kMaxDpi));
+                                " is outside " + std::to_string(kMinPngDpi) + " to " +
+                                std::to_string(kMaxPngDpi));
   KeepHeapForBatch(doc.pages.size());
   std::vector<std::string> written;
   try {

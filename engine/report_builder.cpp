@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <unordered_map>
 
@@ -302,6 +304,12 @@ constexpr EnumName<Units> kUnitNames[] = {
     {"utMMThousandths", Units::kMMThousandths},
 };
 
+constexpr int64_t kLongestLength = 10'000'000;  // µm: no sheet is longer than 10 m
+constexpr int kLargestPoints = 28346;           // 10 m in points (1/72 inch)
+constexpr int kLargestPixels = 37795;           // 10 m in pixels of 96 per inch
+constexpr int32_t kSmallestPaper = 10'000;      // µm
+constexpr int32_t kNarrowestColumn = 5'000;     // µm
+
 std::string Label(const Object& o) {
   return o.className + (o.name.empty() ? std::string() : " " + o.name);
 }
@@ -320,8 +328,30 @@ class Builder {
       if (prop == Prop::kPaperHeight) heightSet = true;
       ReportProperty(o, p, prop, r);
     }
-    // Without sizes the default paper turns with the orientation.
     PrinterSetup& ps = r.printerSetup;
+    // A sheet smaller than a centimetre is no paper (a size of 0 or less, or
+    // a few µm): the default paper instead, noted.
+    if (ps.paperWidth < kSmallestPaper || ps.paperHeight < kSmallestPaper) {
+      const PrinterSetup fallback;
+      Add(o.line, Label(o) + ": paper " + std::to_string(ps.paperWidth) + " x " +
+                      std::to_string(ps.paperHeight) + " um is not a sheet; printed on " +
+                      fallback.paperName);
+      ps.paperName = fallback.paperName;
+      ps.paperSize = fallback.paperSize;
+      ps.paperWidth = fallback.paperWidth;
+      ps.paperHeight = fallback.paperHeight;
+      widthSet = heightSet = false;
+    }
+    // Columns narrower than half a centimetre hold nothing readable.
+    const int64_t printable = int64_t{ps.paperWidth} - ps.marginLeft - ps.marginRight;
+    const auto fit = static_cast<int>(std::max<int64_t>(1, printable / kNarrowestColumn));
+    if (r.columns > fit) {
+      Add(o.line, Label(o) + ": Columns = " + std::to_string(r.columns) + ": " +
+                      std::to_string(fit) + " columns fit the printable width; " +
+                      std::to_string(fit) + " are printed");
+      r.columns = fit;
+    }
+    // Without sizes the default paper turns with the orientation.
     if (ps.orientation == Orientation::kLandscape && !widthSet && !heightSet &&
         ps.paperWidth < ps.paperHeight)
       std::swap(ps.paperWidth, ps.paperHeight);
@@ -358,6 +388,35 @@ class Builder {
       return false;
     }
     out = static_cast<int32_t>(v);
+    return true;
+  }
+  // What a sheet can hold: a larger value is taken at the limit and noted,
+  // so that the sums and products of the layout stay far from overflowing.
+  template <typename T>
+  T Clamped(const Object& o, const Property& p, T v, T limit) {
+    if (v >= -limit && v <= limit) return v;
+    const T taken = v < 0 ? -limit : limit;
+    Add(p.line, Label(o) + ": " + p.name + " = " + DescribeValue(p.value) +
+                     " is more than any sheet holds; taken as " +
+                     std::to_string(static_cast<int64_t>(taken)));
+    return taken;
+  }
+  bool Length(const Object& o, const Property& p, int32_t& out) {
+    int64_t v = 0;
+    if (!Int(o, p, v)) return false;
+    out = static_cast<int32_t>(Clamped<int64_t>(o, p, v, kLongestLength));
+    return true;
+  }
+  bool Bounded(const Object& o, const Property& p, int& out, int limit) {
+    int64_t v = 0;
+    if (!Int(o, p, v)) return false;
+    out = static_cast<int>(Clamped<int64_t>(o, p, v, limit));
+    return true;
+  }
+  bool Bounded(const Object& o, const Property& p, double& out, int limit) {
+    double v = 0;
+    if (!Number(o, p, v)) return false;
+    out = std::isnan(v) ? 0.0 : Clamped<double>(o, p, v, limit);
     return true;
   }
   bool SmallInt(const Object& o, const Property& p, int& out) {
@@ -451,6 +510,11 @@ class Builder {
     switch (v.kind) {
       case ValueKind::kIdent: return v.text;
       case ValueKind::kInteger: return std::to_string(v.integer);
+      case ValueKind::kFloat: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v.number);
+        return text;
+      }
       case ValueKind::kString: return "a string";
       default: return "a value of another kind";
     }
@@ -462,8 +526,8 @@ class Builder {
       case Prop::kIgnore: return;
       case Prop::kPaperName: Text(o, p, ps.paperName); return;
       case Prop::kPaperSize: SmallInt(o, p, ps.paperSize); return;
-      case Prop::kPaperWidth: Int32(o, p, ps.paperWidth); return;
-      case Prop::kPaperHeight: Int32(o, p, ps.paperHeight); return;
+      case Prop::kPaperWidth: Length(o, p, ps.paperWidth); return;
+      case Prop::kPaperHeight: Length(o, p, ps.paperHeight); return;
       case Prop::kOrientation:
         if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "poLandscape"))
           ps.orientation = Orientation::kLandscape;
@@ -472,10 +536,10 @@ class Builder {
         else
           Wrong(o, p, "poPortrait or poLandscape");
         return;
-      case Prop::kMarginLeft: Int32(o, p, ps.marginLeft); return;
-      case Prop::kMarginTop: Int32(o, p, ps.marginTop); return;
-      case Prop::kMarginRight: Int32(o, p, ps.marginRight); return;
-      case Prop::kMarginBottom: Int32(o, p, ps.marginBottom); return;
+      case Prop::kMarginLeft: Length(o, p, ps.marginLeft); return;
+      case Prop::kMarginTop: Length(o, p, ps.marginTop); return;
+      case Prop::kMarginRight: Length(o, p, ps.marginRight); return;
+      case Prop::kMarginBottom: Length(o, p, ps.marginBottom); return;
       case Prop::kDocumentName: Text(o, p, ps.documentName); return;
       case Prop::kPrinterName: Text(o, p, ps.printerName); return;
       case Prop::kBinName: Text(o, p, ps.binName); return;
@@ -488,7 +552,7 @@ class Builder {
         return;
       case Prop::kDataPipelineName: Text(o, p, r.dataPipelineName); return;
       case Prop::kColumns: SmallInt(o, p, r.columns); return;
-      case Prop::kColumnWidth: Int32(o, p, r.columnWidth); return;
+      case Prop::kColumnWidth: Length(o, p, r.columnWidth); return;
       case Prop::kColumnPositions: {
         std::vector<std::string> items;
         if (!Strings(o, p, items)) return;
@@ -499,7 +563,7 @@ class Builder {
           if (s.empty() || *end || v < INT32_MIN || v > INT32_MAX)
             Add(p.line, Label(o) + ": column position '" + s + "' is not a length; left out");
           else
-            r.columnPositions.push_back(static_cast<int32_t>(v));
+            r.columnPositions.push_back(static_cast<int32_t>(Clamped(o, p, v, kLongestLength)));
         }
         return;
       }
@@ -559,7 +623,7 @@ class Builder {
         case Prop::kNewPage: Bool(o, p, g.newPage); break;
         case Prop::kReprintOnSubsequentPage: Bool(o, p, g.reprintOnSubsequentPage); break;
         case Prop::kResetPageNo: Bool(o, p, g.resetPageNo); break;
-        case Prop::kNewPageThreshold: Int32(o, p, g.newPageThreshold); break;
+        case Prop::kNewPageThreshold: Length(o, p, g.newPageThreshold); break;
         default: Unused(o, p); break;
       }
     }
@@ -589,7 +653,7 @@ class Builder {
     for (const Property& p : o.properties) {
       switch (Lookup(Scope::kBand, p.name)) {
         case Prop::kIgnore: break;
-        case Prop::kHeight: Int32(o, p, b.height); break;
+        case Prop::kHeight: Length(o, p, b.height); break;
         case Prop::kPrintHeight:
           if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "phDynamic"))
             b.dynamicHeight = true;
@@ -599,7 +663,7 @@ class Builder {
             Wrong(o, p, "phStatic or phDynamic");
           break;
         case Prop::kVisible: Bool(o, p, b.visible); break;
-        case Prop::kBottomOffset: Int32(o, p, b.bottomOffset); break;
+        case Prop::kBottomOffset: Length(o, p, b.bottomOffset); break;
         case Prop::kPrintOnFirstPage: Bool(o, p, b.printOnFirstPage); break;
         case Prop::kPrintOnLastPage: Bool(o, p, b.printOnLastPage); break;
         case Prop::kNewPage: Bool(o, p, b.newPage); break;
@@ -679,10 +743,10 @@ class Builder {
     switch (Lookup(Scope::kComponent, p.name)) {
       case Prop::kIgnore: return;
       case Prop::kUserName: Text(o, p, c.userName); return;
-      case Prop::kLeft: Int32(o, p, c.left); return;
-      case Prop::kTop: Int32(o, p, c.top); return;
-      case Prop::kWidth: Int32(o, p, c.width); return;
-      case Prop::kHeight: Int32(o, p, c.height); return;
+      case Prop::kLeft: Length(o, p, c.left); return;
+      case Prop::kTop: Length(o, p, c.top); return;
+      case Prop::kWidth: Length(o, p, c.width); return;
+      case Prop::kHeight: Length(o, p, c.height); return;
       case Prop::kVisible: Bool(o, p, c.visible); return;
       case Prop::kCaption: Text(o, p, c.caption); return;
       case Prop::kLines: Strings(o, p, c.lines); return;
@@ -696,7 +760,7 @@ class Builder {
       case Prop::kSuppressRepeatedValues: Bool(o, p, c.suppressRepeatedValues); return;
       case Prop::kStretch: Bool(o, p, IsImage(c) ? c.stretchImage : c.stretch); return;
       case Prop::kRemoveEmptyLines: Bool(o, p, c.removeEmptyLines); return;
-      case Prop::kLeading: Int32(o, p, c.leading); return;
+      case Prop::kLeading: Length(o, p, c.leading); return;
       case Prop::kVarType: Enum(o, p, kVarTypes, c.varType); return;
       case Prop::kDBCalcType: Enum(o, p, kCalcTypes, c.calcType); return;
       case Prop::kResetGroup: Ident(o, p, c.resetGroup); return;
@@ -704,11 +768,11 @@ class Builder {
       case Prop::kShape: Enum(o, p, kShapes, c.shape); return;
       case Prop::kPenColor: ColorValue(o, p, c.pen.color); return;
       case Prop::kPenStyle: Enum(o, p, kPenStyles, c.pen.style); return;
-      case Prop::kPenWidth: SmallInt(o, p, c.pen.width); return;
+      case Prop::kPenWidth: Bounded(o, p, c.pen.width, kLargestPixels); return;
       case Prop::kBrushColor: ColorValue(o, p, c.brush.color); return;
       case Prop::kBrushStyle: BrushStyle(o, p, c.brush); return;
       case Prop::kPosition: Enum(o, p, kLinePositions, c.position); return;
-      case Prop::kWeight: Number(o, p, c.weight); return;
+      case Prop::kWeight: Bounded(o, p, c.weight, kLargestPoints); return;
       case Prop::kLineStyle:
         if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "lsDouble"))
           c.doubleLine = true;
@@ -736,12 +800,12 @@ class Builder {
       case Prop::kParentWidth: Bool(o, p, c.parentWidth); return;
       case Prop::kParentHeight: Bool(o, p, c.parentHeight); return;
       case Prop::kFontName: Text(o, p, c.font.name); return;
-      case Prop::kFontSize: SmallInt(o, p, c.font.size); return;
+      case Prop::kFontSize: Bounded(o, p, c.font.size, kLargestPoints); return;
       case Prop::kFontHeight: {
         // Pixels at 96 per inch, negative for the character height; the size
         // written beside it wins.
         int height = 0;
-        if (SmallInt(o, p, height) && !o.Find("Font.Size") && height != 0)
+        if (Bounded(o, p, height, kLargestPixels) && !o.Find("Font.Size") && height != 0)
           c.font.size = static_cast<int>(std::lround(std::abs(height) * 72.0 / 96.0));
         return;
       }
@@ -799,11 +863,11 @@ class Builder {
         return;
       case Prop::kBorderColor: ColorValue(o, p, c.border.color); return;
       case Prop::kBorderStyle: Enum(o, p, kPenStyles, c.border.style); return;
-      case Prop::kBorderWeight: Number(o, p, c.border.weight); return;
-      case Prop::kBorderPadding: Int32(o, p, c.border.padding); return;
+      case Prop::kBorderWeight: Bounded(o, p, c.border.weight, kLargestPoints); return;
+      case Prop::kBorderPadding: Length(o, p, c.border.padding); return;
       case Prop::kBarCodeType: Ident(o, p, c.barCodeType); return;
       case Prop::kBarColor: ColorValue(o, p, c.barColor); return;
-      case Prop::kBarWidth: Int32(o, p, c.barWidth); return;
+      case Prop::kBarWidth: Length(o, p, c.barWidth); return;
       case Prop::kWideBarRatio: Int32(o, p, c.wideBarRatio); return;
       case Prop::kPrintHumanReadable: Bool(o, p, c.printHumanReadable); return;
       case Prop::kBarData: Text(o, p, c.barData); return;

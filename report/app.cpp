@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "engine/devices.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
@@ -95,8 +96,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         break;
       case kDpi: {
         const auto value = platform::TryStrToInt64(item.text);
-        if (!value || *value < 10 || *value > 2400) {
-          error = "--dpi takes a whole number from 10 to 2400, not " + item.text;
+        if (!value || *value < engine::kMinPngDpi || *value > engine::kMaxPngDpi) {
+          error = "--dpi takes a whole number from " + std::to_string(engine::kMinPngDpi) +
+                  " to " + std::to_string(engine::kMaxPngDpi) + ", not " + item.text;
           return false;
         }
         o.dpi = static_cast<int>(*value);

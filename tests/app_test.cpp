@@ -234,7 +234,9 @@ TEST(ParseOptions, OptionsEndAtTheFirstPositionalArgument) {
       {{"--help=x"}, "option --help takes no value", {}, 150},
       {{"--d=pdf", "C1W"}, "ambiguous option --d (--dpi, --device)", {}, 150},
       {{"--dev=json", "--dp=30", "C1W"}, "", {"C1W"}, 30},
-      {{"--dpi=5", "C1W"}, "--dpi takes a whole number from 10 to 2400, not 5", {}, 150},
+      {{"--dpi=5", "C1W"}, "--dpi takes a whole number from 10 to 1200, not 5", {}, 150},
+      // Above what the PNG device draws: refused here, not after the layout.
+      {{"--dpi=2400", "C1W"}, "--dpi takes a whole number from 10 to 1200, not 2400", {}, 150},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"tiskform"};

@@ -172,6 +172,36 @@ TEST(BarCode, Code128SymbolTableIsSound) {
   }
 }
 
+TEST(BarCode, Code128LongTexts) {
+  // The check sum weights each symbol by its position: a long text passes
+  // what 32 bits hold. 20,000 tildes (94 each) after start B (104).
+  const std::string tildes(engine::kLongestBarCodeText, '~');
+  const int64_t n = static_cast<int64_t>(tildes.size());
+  const auto check = static_cast<char>(' ' + (104 + 94 * n * (n + 1) / 2) % 103);
+  const BarCode one = EncodeBarCode(Symbology::kCode128, std::string(1, check));
+  const BarCode code = EncodeBarCode(Symbology::kCode128, tildes);
+  ASSERT_EQ(code.error, "");
+  ASSERT_EQ(code.runs.size(), 6 * (tildes.size() + 2) + 7);
+  const std::string runs = Runs(code), symbol = Runs(one).substr(6, 6);
+  EXPECT_EQ(runs.substr(runs.size() - 13, 6), symbol);
+
+  // An odd run of digits as long as a bar code holds: start C, the pairs,
+  // code B and the last digit, check, stop.
+  const BarCode digits =
+      EncodeBarCode(Symbology::kCode128, std::string(engine::kLongestBarCodeText - 1, '7'));
+  ASSERT_EQ(digits.error, "");
+  EXPECT_EQ(digits.runs.size(), 6 * (1 + (engine::kLongestBarCodeText - 2) / 2 + 3) + 7);
+
+  // Longer than any sheet holds: refused (and so noted, not drawn), in every
+  // symbology, a megabyte of digits as fast as a line.
+  for (Symbology s : {Symbology::kCode128, Symbology::kCode39, Symbology::kInterleaved2of5}) {
+    const BarCode refused = EncodeBarCode(s, std::string(1 << 20, '5'));
+    EXPECT_EQ(refused.error, "a text of 1048576 characters is longer than a bar code on any "
+                             "sheet holds (at most 20000)");
+    EXPECT_TRUE(refused.runs.empty());
+  }
+}
+
 TEST(BarCode, CheckDigits) {
   const std::pair<const char*, char> cases[] = {
       {"400638133393", '1'}, {"9638507", '4'}, {"03600029145", '2'}, {"000000000000", '0'}};

@@ -72,6 +72,15 @@ TEST(JsonRecordSource, Errors) {
        "d.json: records[1].A: expected a date \"YYYY-MM-DD\" or \"YYYY-MM-DDTHH:MM:SS\""},
       {R"({"fields":[{"name":"A","type":"boolean"}],"records":[{"A":1}]})",
        "d.json: records[0].A: expected true or false"},
+      // Numbers their integer field cannot hold, never a wrapped value.
+      {R"({"fields":[{"name":"A","type":"int32"}],"records":[{"A":1},{"A":9223372036854775808}]})",
+       "d.json: records[1].A: 9223372036854775808 is too large for an int32 field"},
+      {R"({"fields":[{"name":"A","type":"int32"}],"records":[{"A":-1e300}]})",
+       "d.json: records[0].A: -1e+300 is too large for an int32 field"},
+      {R"({"fields":[{"name":"A","type":"int32"}],"records":[{"A":2147483648}]})",
+       "d.json: records[0].A: 2147483648 is too large for an int32 field"},
+      {R"({"fields":[{"name":"A","type":"int16"}],"records":[{"A":-32769}]})",
+       "d.json: records[0].A: -32769 is too large for an int16 field"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -82,12 +91,41 @@ TEST(JsonRecordSource, Errors) {
       EXPECT_STREQ(e.what(), c.message);
     }
   }
+  // A text field's value nested 100,000 deep: refused before it is read.
+  const std::string deep = R"({"fields":[{"name":"A","type":"text"}],"records":[{"A":)" +
+                           std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  try {
+    JsonRecordSource::FromText(deep, "d.json");
+    ADD_FAILURE() << "no error";
+  } catch (const DataFileError& e) {
+    EXPECT_STREQ(e.what(), "d.json: values nested deeper than 64 levels (at byte 116)");
+  }
   try {
     JsonRecordSource::FromFile("/nonexistent/d.json");
     ADD_FAILURE() << "no error";
   } catch (const DataFileError& e) {
     EXPECT_STREQ(e.what(), "/nonexistent/d.json: cannot open the file");
   }
+}
+
+TEST(JsonRecordSource, ValuesAtTheirLimits) {
+  // The extremes of each integer field, a fraction cut off, brackets inside
+  // strings and nesting just within the bound.
+  const std::string nested = std::string(61, '[') + std::string(61, ']');
+  const std::string text =
+      R"({"fields":[{"name":"S","type":"int16"},{"name":"L","type":"int32"},)"
+      R"({"name":"T","type":"text"}],"records":[)"
+      R"({"S":-32768,"L":2147483647,"T":")" + std::string(100, '[') + R"("},)"
+      R"({"S":32767.9,"L":-2147483648,"T":)" + nested + "}]}";
+  JsonRecordSource src = JsonRecordSource::FromText(text, "d.json");
+  ASSERT_TRUE(src.First());
+  EXPECT_EQ(src.Value(0), FieldValue(int64_t{-32768}));
+  EXPECT_EQ(src.Value(1), FieldValue(int64_t{2147483647}));
+  EXPECT_EQ(src.Value(2), FieldValue(std::string(100, '[')));
+  ASSERT_TRUE(src.Next());
+  EXPECT_EQ(src.Value(0), FieldValue(int64_t{32767}));
+  EXPECT_EQ(src.Value(1), FieldValue(int64_t{-2147483648LL}));
+  EXPECT_EQ(src.Value(2), FieldValue(nested));
 }
 
 TEST(JsonRecordSource, ReadsWhatTheJsonDeviceWrites) {

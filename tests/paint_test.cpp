@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/dashes.h"
 #include "engine/devices.h"
 #include "engine/font_map.h"
 #include "engine/gui_session.h"
@@ -423,6 +424,81 @@ TEST_F(PaintTest, DashesAreCutInMillimetres) {
       EXPECT_NEAR(ink.runs, c.runs, c.runs / 20.0);
     }
   }
+}
+
+// The dashes' start and end points along x, in order.
+std::vector<std::pair<double, double>> DashSpans(const QPainterPath& path) {
+  std::vector<std::pair<double, double>> spans;
+  for (int i = 0; i + 1 < path.elementCount(); ++i)
+    if (path.elementAt(i).isMoveTo() && path.elementAt(i + 1).isLineTo())
+      spans.emplace_back(path.elementAt(i).x, path.elementAt(i + 1).x);
+  return spans;
+}
+
+TEST(DashPath, CutToWhatShowsThePatternRunsOn) {
+  // A dashed line 20 m long across a page 110 mm wide: only the page's
+  // dashes, each where the uncut line has it.
+  QPainterPath line(QPointF(-10'000'000, 5000));
+  line.lineTo(10'000'000, 5000);
+  const QRectF page(0, 0, 110000, 10000);
+  const auto cut = DashSpans(engine::DashPath(line, engine::PenStyle::kDash, 0, page));
+  std::vector<std::pair<double, double>> expected;
+  for (const auto& [from, to] : DashSpans(engine::DashPath(line, engine::PenStyle::kDash, 0)))
+    if (to > 0 && from < 110000) expected.emplace_back(std::max(from, 0.0), std::min(to, 110000.0));
+  ASSERT_EQ(cut.size(), expected.size());
+  EXPECT_NEAR(static_cast<double>(cut.size()), 110000 / 1010.0, 2);
+  for (size_t i = 0; i < cut.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(cut[i].first, expected[i].first, 0.01);
+    EXPECT_NEAR(cut[i].second, expected[i].second, 0.01);
+  }
+  // A solid outline comes back whole inside, cut to the page outside it.
+  EXPECT_EQ(engine::DashPath(line, engine::PenStyle::kSolid, 0, QRectF(-2e7, -1, 4e7, 2e4)), line);
+  const QPainterPath solid = engine::DashPath(line, engine::PenStyle::kSolid, 0, page);
+  EXPECT_EQ(solid.boundingRect(), QRectF(0, 5000, 110000, 0));
+
+  // However many dashes an outline would hold, at most kMostDashes are cut;
+  // the rest is drawn solid.
+  QPainterPath far(QPointF(0, 0));
+  far.lineTo(1e9, 0);
+  const QPainterPath dots = engine::DashPath(far, engine::PenStyle::kDot, 0);
+  EXPECT_LE(DashSpans(dots).size(), engine::kMostDashes + 1u);
+  EXPECT_GE(DashSpans(dots).size(), engine::kMostDashes + 0u);
+  EXPECT_EQ(dots.boundingRect().right(), 1e9);
+}
+
+TEST_F(PaintTest, ShapesFarBeyondThePageAreCutToIt) {
+  // A filled ellipse 10 m across with a dotted outline, centred on an A4
+  // page, and a dashed line 20 m long: the page shows the fill and the
+  // line's dashes, and neither file carries what lies beyond the paper.
+  Document doc;
+  Page page;
+  page.width = kA4Width;
+  page.height = kA4Height;
+  ShapeItem ellipse = FilledBox({105000 - 5'000'000, 148500 - 5'000'000, 10'000'000, 10'000'000}, kRed);
+  ellipse.kind = engine::ShapeKind::kEllipse;
+  ellipse.outlined = true;
+  ellipse.outlineStyle = engine::PenStyle::kDot;
+  page.items.push_back(ellipse);
+  doc.pages.push_back(page);
+  Page lined;
+  lined.width = 110000;
+  lined.height = 10000;
+  lined.items.push_back(
+      LineItem{-10'000'000, 5000, 10'000'000, 5000, engine::kBlack, 0, engine::PenStyle::kDash});
+  doc.pages.push_back(lined);
+
+  engine::WritePdf(doc, dir_ / "far.pdf");
+  EXPECT_LT(fs::file_size(dir_ / "far.pdf"), 50000u);
+  const int dpi = 300;
+  const auto written = engine::WritePng(doc, dir_ / "far.png", dpi);
+  ASSERT_EQ(written.size(), 2u);
+  const QImage first = Load(written[0]);
+  for (const auto& [x, y] : {std::pair{1000, 1000}, {105000, 148500}, {209000, 296000}})
+    EXPECT_TRUE(IsRed(PixelAt(first, x, y, dpi))) << x << "," << y;
+  const QImage second = Load(written[1]);
+  const RowInk ink = InkInRow(second, static_cast<int>(5000 * dpi / 25400.0), 0, second.width());
+  EXPECT_NEAR(ink.runs, 109, 5);
 }
 
 TEST_F(PaintTest, UnderlineAndStrikeOutSpanTheText) {

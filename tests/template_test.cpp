@@ -963,6 +963,89 @@ TEST(ReportModel, NotesForWhatIsNotUsed) {
   ASSERT_EQ(t.report.bands.at(0).components.size(), 2u);
 }
 
+TEST(ReportModel, SizesNoSheetHoldsAreBoundedAndNoted) {
+  // Lengths beyond ±10 m, fonts and pens larger than a sheet: taken at the
+  // limit (so that the layout's sums cannot overflow) and noted.
+  const Template t = LoadTemplateText(
+      "object TppReport\n"
+      "  PrinterSetup.mmMarginTop = -2147483648\n"
+      "  object ppDetailBand1: TppDetailBand\n"
+      "    mmHeight = 2147483647\n"
+      "    object c1: TppShape\n"
+      "      mmLeft = -10000001\n"
+      "      mmWidth = 10000000\n"
+      "      Font.Height = -2147483648\n"
+      "      Pen.Width = 99999999\n"
+      "      Weight = 1e300\n"
+      "    end\n"
+      "  end\n"
+      "end\n",
+      "t.rtm");
+  EXPECT_EQ(NoteTexts(t),
+            (std::vector<std::string>{
+                "2: TppReport: PrinterSetup.mmMarginTop = -2147483648 is more than any sheet "
+                "holds; taken as -10000000",
+                "4: TppDetailBand ppDetailBand1: mmHeight = 2147483647 is more than any sheet "
+                "holds; taken as 10000000",
+                "6: TppShape c1: mmLeft = -10000001 is more than any sheet holds; taken as "
+                "-10000000",
+                "8: TppShape c1: Font.Height = -2147483648 is more than any sheet holds; taken "
+                "as -37795",
+                "9: TppShape c1: Pen.Width = 99999999 is more than any sheet holds; taken as "
+                "37795",
+                "10: TppShape c1: Weight = 1e+300 is more than any sheet holds; taken as 28346",
+            }));
+  EXPECT_EQ(t.report.printerSetup.marginTop, -10000000);
+  const Band& band = t.report.bands.at(0);
+  EXPECT_EQ(band.height, 10000000);
+  const Component& c = band.components.at(0);
+  EXPECT_EQ(c.left, -10000000);
+  EXPECT_EQ(c.width, 10000000);
+  EXPECT_EQ(c.font.size, 28346);
+  EXPECT_EQ(c.pen.width, 37795);
+  EXPECT_EQ(c.weight, 28346);
+}
+
+TEST(ReportModel, PaperThatIsNoSheetAndColumnsThatDoNotFit) {
+  struct Case {
+    const char* props;
+    int32_t width, height;
+    int columns;
+    const char* note;  // empty: none
+  };
+  const Case cases[] = {
+      {"  PrinterSetup.mmPaperWidth = 0\n", 215900, 279401, 1,
+       "1: TppReport: paper 0 x 279401 um is not a sheet; printed on Letter"},
+      {"  PrinterSetup.mmPaperWidth = 210000\n  PrinterSetup.mmPaperHeight = -297000\n", 215900,
+       279401, 1, "1: TppReport: paper 210000 x -297000 um is not a sheet; printed on Letter"},
+      // The default paper still turns with the orientation.
+      {"  PrinterSetup.Orientation = poLandscape\n  PrinterSetup.mmPaperWidth = 1\n"
+       "  PrinterSetup.mmPaperHeight = 1\n",
+       279401, 215900, 1, "1: TppReport: paper 1 x 1 um is not a sheet; printed on Letter"},
+      {"  PrinterSetup.mmPaperWidth = 10000\n  PrinterSetup.mmPaperHeight = 10000\n"
+       "  PrinterSetup.mmMarginLeft = 0\n  PrinterSetup.mmMarginRight = 0\n",
+       10000, 10000, 1, ""},
+      // A4 less 6.35 mm each side: 197.3 mm holds 39 columns of 5 mm.
+      {"  PrinterSetup.mmPaperWidth = 210000\n  PrinterSetup.mmPaperHeight = 297000\n"
+       "  Columns = 100000\n",
+       210000, 297000, 39,
+       "1: TppReport: Columns = 100000: 39 columns fit the printable width; 39 are printed"},
+      {"  Columns = 4\n", 215900, 279401, 4, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.props);
+    const Template t = LoadTemplateText(std::string("object TppReport\n") + c.props + "end\n", "t.rtm");
+    const PrinterSetup& ps = t.report.printerSetup;
+    EXPECT_EQ(ps.paperWidth, c.width);
+    EXPECT_EQ(ps.paperHeight, c.height);
+    EXPECT_EQ(t.report.columns, c.columns);
+    EXPECT_EQ(NoteTexts(t), *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
+    if (*c.note && c.columns == 1) {
+      EXPECT_EQ(ps.paperName, "Letter");
+    }
+  }
+}
+
 TEST(ReportModel, AReportInsideAForm) {
   const Template t = LoadTemplateText(
       "object Form1: TForm1\n  Caption = 'x'\n  object ppReport1: TppReport\n"

@@ -51,8 +51,10 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       output = v;
     } else if (item.option == kDpi) {
       const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), dpi);
-      if (ec != std::errc() || end != v.data() + v.size() || dpi < 10 || dpi > 2400) {
-        err << "rtm: --dpi takes a whole number from 10 to 2400\n";
+      if (ec != std::errc() || end != v.data() + v.size() || dpi < engine::kMinPngDpi ||
+          dpi > engine::kMaxPngDpi) {
+        err << "rtm: --dpi takes a whole number from " << engine::kMinPngDpi << " to "
+            << engine::kMaxPngDpi << "\n";
         return kExitUsage;
       }
     } else if (templatePath.empty()) {
