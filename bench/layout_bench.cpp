@@ -39,6 +39,7 @@ class Payslips : public RecordSource {
 
 Report PayslipReport() {
   Report r;
+  r.dataPipelineName = "ppDBPipeline1";
   r.printerSetup.paperWidth = 210000;
   r.printerSetup.paperHeight = 297000;
   Band detail;

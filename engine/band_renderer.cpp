@@ -116,24 +116,33 @@ struct BandRenderer::Laid {
 };
 
 BandRenderer::BandRenderer(Document& doc, TextMeasurer& measurer, const LayoutOptions& options,
-                           const std::vector<FieldInfo>& fields, NoteSink& notes)
-    : doc_(doc), measurer_(measurer), options_(options), fields_(fields), notes_(notes) {}
+                           const RecordSets& sets, NoteSink& notes)
+    : doc_(doc), measurer_(measurer), options_(options), sets_(sets), notes_(notes) {}
 
-int BandRenderer::FieldOf(const Component& c) {
+FieldRef BandRenderer::FieldOf(const Component& c, int reportSet) {
   const auto it = fieldIndex_.find(&c);
   if (it != fieldIndex_.end()) return it->second;
-  int index = -1;
-  for (size_t i = 0; i < fields_.size() && index < 0; ++i) {
-    const std::string& f = fields_[i].name;
-    if (f.size() == c.dataField.size() &&
-        std::equal(f.begin(), f.end(), c.dataField.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) ==
-                 std::tolower(static_cast<unsigned char>(b));
-        }))
-      index = static_cast<int>(i);
+  FieldRef ref;
+  ref.set = c.dataPipeline.empty() ? reportSet : sets_.Find(c.dataPipeline);
+  if (ref.set >= 0) {
+    const RecordSet& set = sets_[ref.set];
+    ref.field = set.FieldIndex(c.dataField);
+    if (ref.field < 0 && !c.dataField.empty() && !set.fields.empty())
+      notes_.Add(c, "prints empty: the data has no field " + c.dataField);
+  } else if (sets_.Named() && !c.dataField.empty() && !c.dataPipeline.empty()) {
+    notes_.Add(c, "prints empty: no record set for its pipeline " + c.dataPipeline);
   }
-  fieldIndex_.emplace(&c, index);
-  return index;
+  fieldIndex_.emplace(&c, ref);
+  return ref;
+}
+
+const FieldValue* BandRenderer::ValueOf(const Component& c, const DataContext& data, FieldKind& kind) {
+  const FieldRef f = FieldOf(c, data.set);
+  if (f.field < 0 || !data.rows) return nullptr;
+  const Row* row = (*data.rows)[static_cast<size_t>(f.set)];
+  if (!row) return nullptr;
+  kind = sets_[f.set].fields[static_cast<size_t>(f.field)].kind;
+  return &(*row)[static_cast<size_t>(f.field)];
 }
 
 std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bool& suppressible) {
@@ -174,8 +183,10 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
       if (!v || (c.blankWhenZero && *v == 0)) return {};
       if (c.calcType == CalcType::kCount && c.displayFormat.empty())
         return std::to_string(static_cast<int64_t>(*v));
-      int field = FieldOf(c);
-      const FieldKind kind = field >= 0 ? fields_[static_cast<size_t>(field)].kind : FieldKind::kFloat;
+      const FieldRef field = FieldOf(c, data.set);
+      const FieldKind kind = field.field >= 0
+                                 ? sets_[field.set].fields[static_cast<size_t>(field.field)].kind
+                                 : FieldKind::kFloat;
       if ((kind == FieldKind::kDate || kind == FieldKind::kDateTime) &&
           c.calcType != CalcType::kCount && c.calcType != CalcType::kSum)
         return FormatFieldValue(DateTime{*v}, kind, c.displayFormat, options_.separators);
@@ -184,17 +195,11 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
     case ComponentKind::kDBText:
     case ComponentKind::kDBMemo:
     case ComponentKind::kDBRichText: {
-      const int field = FieldOf(c);
-      if (field < 0) {
-        if (!c.dataField.empty() && !fields_.empty())
-          notes_.Add(c, "prints empty: the data has no field " + c.dataField);
-        return {};
-      }
-      if (!data.record) return {};
-      const FieldValue& v = (*data.record)[static_cast<size_t>(field)];
-      if (c.blankWhenZero && IsZeroValue(v)) return {};
-      std::string text = FormatFieldValue(v, fields_[static_cast<size_t>(field)].kind,
-                                          c.displayFormat, options_.separators);
+      FieldKind kind = FieldKind::kText;
+      const FieldValue* v = ValueOf(c, data, kind);
+      if (!v) return {};
+      if (c.blankWhenZero && IsZeroValue(*v)) return {};
+      std::string text = FormatFieldValue(*v, kind, c.displayFormat, options_.separators);
       if (c.kind == ComponentKind::kDBRichText) {
         notes_.Add(c, "rich text printed as plain text");
         if (text.rfind("{\\rtf", 0) == 0) text = RtfToPlainText(text);
@@ -552,29 +557,22 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
       l.value = c.barData;
       break;
     case ComponentKind::kDBBarCode: {
-      const int field = FieldOf(c);
-      if (field < 0) {
-        if (!c.dataField.empty() && !fields_.empty())
-          notes_.Add(c, "prints empty: the data has no field " + c.dataField);
-      } else if (data.record) {
-        const FieldValue& v = (*data.record)[static_cast<size_t>(field)];
-        l.value = FormatFieldValue(v, fields_[static_cast<size_t>(field)].kind, c.displayFormat,
-                                   options_.separators);
-      }
+      FieldKind kind = FieldKind::kText;
+      if (const FieldValue* v = ValueOf(c, data, kind))
+        l.value = FormatFieldValue(*v, kind, c.displayFormat, options_.separators);
       break;
     }
     case ComponentKind::kDBImage: {
-      const int field = FieldOf(c);
-      if (field >= 0 && data.record)
-        if (const auto* s = std::get_if<std::string>(&(*data.record)[static_cast<size_t>(field)]))
-          l.value = *s;
+      FieldKind kind = FieldKind::kBlob;
+      if (const FieldValue* v = ValueOf(c, data, kind))
+        if (const auto* s = std::get_if<std::string>(v)) l.value = *s;
       break;
     }
     case ComponentKind::kDBCheckBox: {
-      const int field = FieldOf(c);
-      if (field >= 0 && data.record) {
-        const std::optional<double> v = NumericValue((*data.record)[static_cast<size_t>(field)]);
-        l.checked = v && *v != 0;
+      FieldKind kind = FieldKind::kBoolean;
+      if (const FieldValue* v = ValueOf(c, data, kind)) {
+        const std::optional<double> n = NumericValue(*v);
+        l.checked = n && *n != 0;
       }
       break;
     }
@@ -622,6 +620,10 @@ enum class Visit : uint8_t { kNew, kOpen, kDone };
 // components that follow them, whatever their order in the file; a loop of
 // anchors is cut where it closes.
 void BandRenderer::Settle(std::vector<Laid>& laid) {
+  if (std::none_of(laid.begin(), laid.end(), [](const Laid& l) {
+        return l.parent >= 0 || !l.c->shiftRelativeTo.empty();
+      }))
+    return;
   std::vector<Visit> state(laid.size(), Visit::kNew);
   std::vector<std::vector<size_t>> inside(laid.size());
   for (size_t k = 0; k < laid.size(); ++k)

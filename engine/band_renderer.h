@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/layout.h"
+#include "engine/record_sets.h"
 #include "engine/system_variables.h"
 #include "engine/text_layout.h"
 
@@ -33,8 +34,15 @@ class NoteSink {
 };
 
 struct DataContext {
-  const std::vector<FieldValue>* record = nullptr;  // null: no current record
+  const std::vector<const Row*>* rows = nullptr;  // the current record of each set (null: none)
+  int set = -1;  // the set of the band's report: what components naming no pipeline read
   std::function<std::optional<double>(const Component&)> calc;  // DBCalc values
+};
+
+// Where a component's field lies: the record set it reads and the field's
+// index there (-1: none).
+struct FieldRef {
+  int set = -1, field = -1;
 };
 
 struct Piece {
@@ -70,7 +78,7 @@ struct BandPart {
 class BandRenderer {
  public:
   BandRenderer(Document& doc, TextMeasurer& measurer, const LayoutOptions& options,
-               const std::vector<FieldInfo>& fields, NoteSink& notes);
+               const RecordSets& sets, NoteSink& notes);
 
   PreparedBand Prepare(const BandPart& part, const DataContext& data);
 
@@ -79,8 +87,9 @@ class BandRenderer {
   void Place(PreparedBand& band, bool consume, int32_t dx, int32_t dy, const PageContext& page,
              SuppressState& suppress, std::vector<PageItem>& out);
 
-  // Index of the field a component reads, -1 when the source has none.
-  int FieldOf(const Component& c);
+  // The field a component reads: of the pipeline it names, else of
+  // `reportSet` (its report's set); noted once when there is none.
+  FieldRef FieldOf(const Component& c, int reportSet);
 
  private:
   struct TextBox {
@@ -106,13 +115,15 @@ class BandRenderer {
   void DrawBarCode(const Component& c, const std::string& text, const Rect& box,
                    std::vector<PageItem>& out);
   std::string TextOf(const Component& c, const DataContext& data, bool& suppressible);
+  // The current value of the field a component reads, and its kind; null when none.
+  const FieldValue* ValueOf(const Component& c, const DataContext& data, FieldKind& kind);
 
   Document& doc_;
   TextMeasurer& measurer_;
   const LayoutOptions& options_;
-  const std::vector<FieldInfo>& fields_;
+  const RecordSets& sets_;
   NoteSink& notes_;
-  std::unordered_map<const Component*, int> fieldIndex_;
+  std::unordered_map<const Component*, FieldRef> fieldIndex_;
   std::unordered_map<std::string, int> images_;  // image bytes → Document::images index
   std::unordered_map<const Component*, std::pair<int, FontMetrics>> fonts_;  // index, metrics
   std::unordered_map<const Component*, TextBox> fixedText_;  // labels and memos, at c.left/c.top

@@ -5,6 +5,7 @@
 #include <climits>
 #include <unordered_map>
 
+#include "engine/ascii.h"
 #include "engine/band_renderer.h"
 #include "engine/calculations.h"
 #include "engine/page_breaker.h"
@@ -16,12 +17,6 @@ namespace {
 // template cannot nest that deep by design, only by a loop.
 constexpr int kMaxDepth = 8;
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 const Band* FirstBand(const Report& r, BandKind kind) {
   for (const Band& b : r.bands)
@@ -31,7 +26,7 @@ const Band* FirstBand(const Report& r, BandKind kind) {
 
 const Component* FindComponent(const std::vector<Component>& list, std::string_view name) {
   for (const Component& c : list) {
-    if (SameName(c.name, name)) return &c;
+    if (SameAscii(c.name, name)) return &c;
     if (const Component* found = FindComponent(c.children, name)) return found;
   }
   return nullptr;
@@ -46,19 +41,11 @@ void CollectCalcs(const std::vector<Component>& list, std::vector<const Componen
 
 class Layouter {
  public:
-  Layouter(const Report& report, RecordSource* source, TextMeasurer& measurer,
+  Layouter(const Report& report, const std::vector<PipelineData>& data, TextMeasurer& measurer,
            const LayoutOptions& options)
-      : report_(report), options_(options), notes_(options.notes) {
-    if (source) {
-      fields_ = source->Fields();
-      for (bool ok = source->First(); ok && !source->Eof(); ok = source->Next()) {
-        std::vector<FieldValue> row;
-        row.reserve(fields_.size());
-        for (size_t i = 0; i < fields_.size(); ++i) row.push_back(source->Value(static_cast<int>(i)));
-        records_.push_back(std::move(row));
-      }
-    }
-    renderer_.emplace(doc_, measurer, options_, fields_, notes_);
+      : report_(report), options_(options), notes_(options.notes), sets_(data),
+        cursor_(static_cast<size_t>(sets_.Count()), -1) {
+    renderer_.emplace(doc_, measurer, options_, sets_, notes_);
   }
 
   Document Run();
@@ -71,34 +58,43 @@ class Layouter {
   };
   struct Walk {
     const Report* report = nullptr;
+    int set = -1;           // the record set it traverses, -1: none (its bands print once)
+    std::vector<int> rows;  // the records it prints, in order; {-1} for one pass without
     int32_t dx = 0, width = 0;
     int depth = 0;
     Calcs calcs;
     std::vector<int> outerReprints;
   };
 
-  void WalkReport(const Report& r, int begin, int end, int32_t dx, int32_t width, int depth,
-                  const std::vector<int>& outerReprints);
-  void EmitBand(const Band& band, int record, int rangeBegin, int rangeEnd, Walk& w,
-                FlowItem proto, bool groupHeader = false);
-  void Push(FlowItem item, PreparedBand band, int32_t dx, int record, bool groupHeader);
-  DataContext Data(int record, Calcs* calcs);
-  int GroupField(const Report& r, const Group& g);
+  void WalkReport(const Report& r, int set, std::vector<int> rows, int32_t dx, int32_t width,
+                  int depth, const std::vector<int>& outerReprints);
+  // `at` is the position in w.rows of the record the band shows (-1: none);
+  // [rangeBegin, rangeEnd) the positions a subreport on the same pipeline prints.
+  void EmitBand(const Band& band, int at, int rangeBegin, int rangeEnd, Walk& w, FlowItem proto,
+                bool groupHeader = false);
+  void WalkSubreport(const Component& sub, const Walk& w, int rangeBegin, int rangeEnd,
+                     const std::vector<int>& reprints);
+  void Push(FlowItem item, PreparedBand band, int32_t dx, bool groupHeader);
+  const Row* CurrentRow(int set) const;
+  DataContext Data(int set, Calcs* calcs);
+  int GroupField(const Walk& w, const Group& g);
   PreparedBand PreparePageBand(const Band& band, int record, int flowIndex);
 
   const Report& report_;
   const LayoutOptions& options_;
   NoteSink notes_;
   Document doc_;
-  std::vector<FieldInfo> fields_;
-  std::vector<std::vector<FieldValue>> records_;
+  RecordSets sets_;
+  std::vector<int> cursor_;  // the record each set is on, -1 before its first
+  std::vector<const Row*> rows_;  // scratch: the current record of each set
+  int mainSet_ = -1;
   std::optional<BandRenderer> renderer_;
 
   int32_t columnWidth_ = 0;  // a report in columns: the printable width shared out
   std::vector<FlowItem> flow_;
   std::vector<PreparedBand> prepared_;
   std::vector<int32_t> flowDx_;
-  std::vector<int> flowRecord_;
+  std::vector<int> flowRecord_;  // the main report's record when the item was made
   std::vector<bool> isGroupHeader_;
   FlowItem pending_;  // flags of a group without a header band, for the next item
 
@@ -109,10 +105,20 @@ class Layouter {
   std::vector<std::vector<std::optional<double>>> calcSnapshots_;
 };
 
-DataContext Layouter::Data(int record, Calcs* calcs) {
+const Row* Layouter::CurrentRow(int set) const {
+  if (set < 0) return nullptr;
+  const std::vector<Row>& records = sets_[set].records;
+  // A set nobody traverses stays on its first record.
+  const int at = cursor_[static_cast<size_t>(set)] >= 0 ? cursor_[static_cast<size_t>(set)] : 0;
+  return static_cast<size_t>(at) < records.size() ? &records[static_cast<size_t>(at)] : nullptr;
+}
+
+DataContext Layouter::Data(int set, Calcs* calcs) {
+  rows_.resize(static_cast<size_t>(sets_.Count()));
+  for (int k = 0; k < sets_.Count(); ++k) rows_[static_cast<size_t>(k)] = CurrentRow(k);
   DataContext d;
-  if (record >= 0 && record < static_cast<int>(records_.size()))
-    d.record = &records_[static_cast<size_t>(record)];
+  d.rows = &rows_;
+  d.set = set;
   if (calcs)
     d.calc = [calcs](const Component& c) -> std::optional<double> {
       const auto it = calcs->acc.find(&c);
@@ -122,7 +128,8 @@ DataContext Layouter::Data(int record, Calcs* calcs) {
   return d;
 }
 
-int Layouter::GroupField(const Report& r, const Group& g) {
+int Layouter::GroupField(const Walk& w, const Group& g) {
+  const Report& r = *w.report;
   std::string field = g.breakName;
   if (g.customField) {
     const Component* c = nullptr;
@@ -137,14 +144,15 @@ int Layouter::GroupField(const Report& r, const Group& g) {
     if (c->dataField.empty()) return -1;
     field = c->dataField;
   }
-  for (size_t i = 0; i < fields_.size(); ++i)
-    if (SameName(fields_[i].name, field)) return static_cast<int>(i);
-  if (!records_.empty())
+  if (w.set < 0) return -1;
+  const RecordSet& set = sets_[w.set];
+  const int index = set.FieldIndex(field);
+  if (index < 0 && !set.records.empty())
     notes_.Add(0, g.name + ": the data has no field " + field + "; the group never breaks");
-  return -1;
+  return index;
 }
 
-void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, int record, bool groupHeader) {
+void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, bool groupHeader) {
   item.height = band.height;
   // A group without a header band passes its flags to the first band it prints.
   item.newPageBefore |= pending_.newPageBefore;
@@ -154,7 +162,7 @@ void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, int record, bo
   flow_.push_back(std::move(item));
   prepared_.push_back(std::move(band));
   flowDx_.push_back(dx);
-  flowRecord_.push_back(record);
+  flowRecord_.push_back(mainSet_ >= 0 ? cursor_[static_cast<size_t>(mainSet_)] : -1);
   isGroupHeader_.push_back(groupHeader);
   if (!groupHeader) {
     // Group headers stay on the page of the first band that follows them.
@@ -175,7 +183,7 @@ void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, int record, bo
   }
 }
 
-void Layouter::EmitBand(const Band& band, int record, int rangeBegin, int rangeEnd, Walk& w,
+void Layouter::EmitBand(const Band& band, int at, int rangeBegin, int rangeEnd, Walk& w,
                         FlowItem proto, bool groupHeader) {
   if (!band.visible) return;
   std::vector<const Component*> subreports;
@@ -192,6 +200,7 @@ void Layouter::EmitBand(const Band& band, int record, int rangeBegin, int rangeE
 
   // A band with subreports prints in parts: what lies above each subreport
   // (and beside it), the subreport's own bands, and what lies below the last.
+  const int record = at >= 0 ? w.rows[static_cast<size_t>(at)] : -1;
   int32_t segmentTop = 0;
   bool first = true;
   auto emitPart = [&](int32_t segmentEnd, int32_t height, bool last) {
@@ -211,34 +220,66 @@ void Layouter::EmitBand(const Band& band, int record, int rangeBegin, int rangeE
       item.reprints = proto.reprints;
       item.columnar = proto.columnar;
     }
-    Push(std::move(item), renderer_->Prepare(part, Data(record, &w.calcs)), w.dx, record,
-         groupHeader && first);
+    // A subreport on the same set moved its cursor; the band shows its own record.
+    if (w.set >= 0 && record >= 0) cursor_[static_cast<size_t>(w.set)] = record;
+    Push(std::move(item), renderer_->Prepare(part, Data(w.set, &w.calcs)), w.dx, groupHeader && first);
     first = false;
   };
   for (const Component* sub : subreports) {
     emitPart(sub->top + sub->height, sub->top - segmentTop, false);
-    int b = rangeBegin, e = rangeEnd;
-    if (band.kind == BandKind::kDetail) b = record, e = record + 1;
-    WalkReport(*sub->subReport, b, e, w.dx + sub->left, sub->width, w.depth + 1, proto.reprints);
+    if (band.kind == BandKind::kDetail) rangeBegin = at, rangeEnd = at + 1;
+    WalkSubreport(*sub, w, rangeBegin, rangeEnd, proto.reprints);
     segmentTop = std::max(segmentTop, sub->top + sub->height);
   }
   emitPart(INT32_MAX, band.height - segmentTop, true);
 }
 
-void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32_t width, int depth,
-                          const std::vector<int>& outerReprints) {
+// A subreport prints the records of its own pipeline once per print of its
+// band: all of them, or those of the master's current record when its set is
+// linked. On the pipeline of the report that holds it, it prints the part of
+// that report's records the band stands for: the record of a detail band,
+// the group of a group band, else all.
+void Layouter::WalkSubreport(const Component& sub, const Walk& w, int rangeBegin, int rangeEnd,
+                             const std::vector<int>& reprints) {
+  const Report& child = *sub.subReport;
+  const std::string& pipeline = child.dataPipelineName;
+  const int set = sets_.Find(pipeline);
+  std::vector<int> rows;
+  if (pipeline.empty()) {
+    rows = {-1};
+  } else if (set >= 0 && set == w.set && w.report && SamePipeline(pipeline, w.report->dataPipelineName)) {
+    if (rangeBegin >= 0)
+      rows.assign(w.rows.begin() + rangeBegin, w.rows.begin() + std::max(rangeBegin, rangeEnd));
+    if (rows.size() == 1 && rows.front() < 0) rows.clear();
+  } else if (set >= 0) {
+    const int master = sets_[set].master;
+    if (master >= 0 && sub.traverseAllData)
+      rows = sets_.Matching(set, nullptr);
+    else
+      rows = sets_.Matching(set, master >= 0 ? CurrentRow(master) : nullptr);
+  } else if (sets_.Named()) {
+    notes_.Add(sub, "no record set for its pipeline " + pipeline + ": printed without records");
+  }
+  WalkReport(child, set, std::move(rows), w.dx + sub.left, sub.width, w.depth + 1, reprints);
+}
+
+void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32_t dx,
+                          int32_t width, int depth, const std::vector<int>& outerReprints) {
   Walk w;
   w.report = &r;
+  w.set = set;
+  w.rows = std::move(rows);
   w.dx = dx;
   w.width = width;
   w.depth = depth;
   w.outerReprints = outerReprints;
   if (depth == 0) mainWalk_ = &w;
+  const int begin = 0, end = static_cast<int>(w.rows.size());
   for (const Band& b : r.bands) CollectCalcs(b.components, w.calcs.list);
   for (const Component* c : w.calcs.list) {
     int group = -1;
     for (size_t g = 0; g < r.groups.size(); ++g)
-      if (!c->resetGroup.empty() && SameName(r.groups[g].name, c->resetGroup)) group = static_cast<int>(g);
+      if (!c->resetGroup.empty() && SameAscii(r.groups[g].name, c->resetGroup)) group = static_cast<int>(g);
     w.calcs.resetGroup.push_back(group);
     w.calcs.acc.emplace(c, Accumulator());
   }
@@ -250,6 +291,9 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
       if ((b.kind == BandKind::kHeader || b.kind == BandKind::kFooter) && !b.components.empty())
         notes_.Add(0, r.name + ": page header and footer of a subreport not printed");
 
+  if (set < 0 && end == 1 && w.rows.front() < 0 && FirstBand(r, BandKind::kDetail))
+    notes_.Add(0, (r.name.empty() ? "the report" : r.name) +
+                      ": no data pipeline; its detail band prints once");
   const int lastRecord = end > begin ? end - 1 : -1;
   if (const Band* title = FirstBand(r, BandKind::kTitle)) {
     FlowItem item;
@@ -266,10 +310,12 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
   const size_t groups = r.groups.size();
   std::vector<int> field(groups), openHeader(groups, -1), groupBegin(groups, begin);
   std::vector<size_t> groupStart(groups, 0);
-  for (size_t g = 0; g < groups; ++g) field[g] = GroupField(r, r.groups[g]);
-  auto key = [&](size_t g, int rec) -> const FieldValue* {
+  for (size_t g = 0; g < groups; ++g) field[g] = GroupField(w, r.groups[g]);
+  auto key = [&](size_t g, int at) -> const FieldValue* {
     static const FieldValue kNone;
-    return field[g] < 0 ? &kNone : &records_[static_cast<size_t>(rec)][static_cast<size_t>(field[g])];
+    const int rec = w.rows[static_cast<size_t>(at)];
+    if (field[g] < 0 || rec < 0) return &kNone;
+    return &sets_[w.set].records[static_cast<size_t>(rec)][static_cast<size_t>(field[g])];
   };
   auto reprints = [&](size_t upTo) {
     std::vector<int> out = outerReprints;
@@ -333,11 +379,14 @@ void Layouter::WalkReport(const Report& r, int begin, int end, int32_t dx, int32
         if (flow_.size() > at) openHeader[g] = static_cast<int>(at);
       }
     }
-    for (size_t k = 0; k < w.calcs.list.size(); ++k) {
-      const int f = renderer_->FieldOf(*w.calcs.list[k]);
+    const int record = w.rows[static_cast<size_t>(rec)];
+    if (w.set >= 0 && record >= 0) cursor_[static_cast<size_t>(w.set)] = record;
+    for (size_t k = 0; k < w.calcs.list.size() && record >= 0; ++k) {
+      const FieldRef f = renderer_->FieldOf(*w.calcs.list[k], w.set);
       Accumulator& acc = w.calcs.acc[w.calcs.list[k]];
-      if (f >= 0)
-        acc.Add(records_[static_cast<size_t>(rec)][static_cast<size_t>(f)]);
+      const Row* row = CurrentRow(f.set);
+      if (f.field >= 0 && row)
+        acc.Add((*row)[static_cast<size_t>(f.field)]);
       else
         acc.AddRecord();
     }
@@ -374,7 +423,8 @@ PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowInd
   const PrinterSetup& ps = report_.printerSetup;
   part.parentWidth = ps.paperWidth - ps.marginLeft - ps.marginRight;
   part.background = band.background;
-  DataContext data = Data(record, nullptr);
+  if (mainSet_ >= 0) cursor_[static_cast<size_t>(mainSet_)] = record;
+  DataContext data = Data(mainSet_, nullptr);
   if (flowIndex >= 0 && static_cast<size_t>(flowIndex) < calcSnapshots_.size()) {
     const std::vector<std::optional<double>>* values = &calcSnapshots_[static_cast<size_t>(flowIndex)];
     data.calc = [this, values](const Component& c) -> std::optional<double> {
@@ -407,10 +457,23 @@ Document Layouter::Run() {
     columnWidth_ = width / r.columns;
     for (int k = 1; k < r.columns && k < 100; ++k) columnX.push_back(k * columnWidth_);
   }
-  WalkReport(r, 0, static_cast<int>(records_.size()), 0, width, 0, {});
+  mainSet_ = sets_.Find(r.dataPipelineName);
+  std::vector<int> rows;
+  if (r.dataPipelineName.empty()) {
+    rows = {-1};
+  } else if (mainSet_ >= 0) {
+    const int master = sets_[mainSet_].master;
+    rows = sets_.Matching(mainSet_, master >= 0 ? CurrentRow(master) : nullptr);
+  } else if (sets_.Named()) {
+    notes_.Add(0, (r.name.empty() ? "the report" : r.name) + ": no record set for its pipeline " +
+                      r.dataPipelineName + "; printed without records");
+  }
+  WalkReport(r, mainSet_, std::move(rows), 0, width, 0, {});
+  // Page bands show the main report's records; every other set its first.
+  std::fill(cursor_.begin(), cursor_.end(), -1);
 
   // Page bands are as high as designed, or as they grow with the first record.
-  const int firstRecord = records_.empty() ? -1 : 0;
+  const int firstRecord = mainSet_ >= 0 && !sets_[mainSet_].records.empty() ? 0 : -1;
   int32_t heights[4] = {0, 0, 0, 0};
   for (int k = 0; k < 4; ++k)
     if (pageBands[k])
@@ -504,10 +567,17 @@ Document Layouter::Run() {
 
 }  // namespace
 
+Document LayOutReport(const Report& report, const std::vector<PipelineData>& data,
+                      TextMeasurer& measurer, const LayoutOptions& options) {
+  Layouter layouter(report, data, measurer, options);
+  return layouter.Run();
+}
+
 Document LayOutReport(const Report& report, RecordSource* source, TextMeasurer& measurer,
                       const LayoutOptions& options) {
-  Layouter layouter(report, source, measurer, options);
-  return layouter.Run();
+  std::vector<PipelineData> data;
+  if (source) data.push_back({std::string(), source, {}});
+  return LayOutReport(report, data, measurer, options);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 
 #include "engine/display_format.h"
 #include "engine/page.h"
+#include "engine/record_sets.h"
 #include "engine/record_source.h"
 #include "engine/report_model.h"
 
@@ -22,9 +23,16 @@ struct LayoutOptions {
   NumberSeparators separators = NumberSeparators::FromRegional();
 };
 
-// `source` may be null: the report is laid out with no records (title,
-// headers, footers and summary, no detail). The source is read from its
-// first record to its end; its cursor is left past the end.
+// Each report and subreport prints the records of its data pipeline (a
+// subreport those of the master's current record when its set is linked),
+// the bands of one without a pipeline print once. Every source is read
+// from its first record to its end; its cursor is left past the end. Throws
+// std::invalid_argument for sets that do not fit together (see RecordSets).
+Document LayOutReport(const Report& report, const std::vector<PipelineData>& data,
+                      TextMeasurer& measurer, const LayoutOptions& options);
+
+// One record set that every pipeline reads. `source` may be null: no
+// records (title, headers, footers and summary, no detail).
 Document LayOutReport(const Report& report, RecordSource* source, TextMeasurer& measurer,
                       const LayoutOptions& options);
 

@@ -14,6 +14,10 @@ namespace report {
 engine::Report JobReport(TFTiskform& form) {
   engine::Report report = form.LoadedTemplate() ? form.LoadedTemplate()->report
                                                 : engine::DefaultReportDesign();
+  // A template is loaded into R_X113 and keeps what it does not store: a
+  // template without a pipeline prints the main window's records all the same.
+  if (report.dataPipelineName.empty())
+    report.dataPipelineName = engine::DefaultReportDesign().dataPipelineName;
   std::vector<std::string> args;
   for (int n = 1; n <= form.ParamCount(); ++n) args.push_back(form.Arg(n));
   ApplyPrinterOverrides(report.printerSetup, report.units, args, form.Parameters(),

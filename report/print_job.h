@@ -1,6 +1,7 @@
 // The print step of a run: the report it prints (the template it read, or the
 // report component's own design when the code loads none), with the paper
-// height and margins overridden, laid out over the memory dataset.
+// height and margins overridden and the main window's pipeline where the
+// template names none, laid out over the memory dataset.
 #pragma once
 
 #include <functional>

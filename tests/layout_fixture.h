@@ -97,8 +97,10 @@ inline engine::Band MakeBand(engine::BandKind kind, int32_t height,
 }
 
 // 100 mm square paper with 10 mm margins: the printable area is y 10000..90000.
+// It prints the records of the pipeline "Data".
 inline engine::Report SmallPaperReport() {
   engine::Report r;
+  r.dataPipelineName = "Data";
   r.printerSetup.paperWidth = 100000;
   r.printerSetup.paperHeight = 100000;
   r.printerSetup.marginLeft = r.printerSetup.marginTop = 10000;

@@ -338,6 +338,7 @@ TEST(Layout, BlankWhenZeroAndSuppressRepeatedValues) {
 
 TEST(Layout, SubreportBandsPrintInline) {
   auto child = std::make_shared<Report>();
+  child->dataPipelineName = "data";  // the main report's pipeline: its records
   child->bands.push_back(MakeBand(BandKind::kTitle, 4000, {Label("child title")}));
   child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("Dept")}));
   child->bands.push_back(MakeBand(BandKind::kSummary, 4000, {Label("child end")}));
@@ -362,6 +363,143 @@ TEST(Layout, SubreportBandsPrintInline) {
   EXPECT_EQ(Find(doc, "B").baseline, 15000 + 8000 + 3000);
   // "below" keeps its distance of 3000 under the subreport's box.
   EXPECT_EQ(Find(doc, "below").baseline, 15000 + 16000 + 3000 + 3000);
+}
+
+// Orders and their lines: a subreport in the order's detail band prints
+// lines, with its title and total once per order.
+struct OrderData {
+  TableSource orders = TableSource({{"Id", FieldKind::kInteger}, {"Name", FieldKind::kText}},
+                                   {{int64_t{1}, std::string("A")}, {int64_t{2}, std::string("B")}});
+  TableSource lines = TableSource(
+      {{"OrderId", FieldKind::kFloat}, {"Item", FieldKind::kText}, {"Qty", FieldKind::kInteger}},
+      {{1.0, std::string("x"), int64_t{1}},
+       {1.0, std::string("y"), int64_t{2}},
+       {2.0, std::string("z"), int64_t{4}}});
+};
+
+Report OrderReport(bool traverseAllData) {
+  auto child = std::make_shared<Report>();
+  child->dataPipelineName = "plLines";
+  child->bands.push_back(MakeBand(BandKind::kTitle, 4000, {Label("lines:")}));
+  child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("Item")}));
+  child->bands.push_back(
+      MakeBand(BandKind::kSummary, 4000, {Calc("Qty", CalcType::kSum, "")}));
+  Report r = SmallPaperReport();
+  r.dataPipelineName = "dmOrders.plOrders";
+  Component sub;
+  sub.kind = ComponentKind::kSubReport;
+  sub.name = "ppSubReport1";
+  sub.className = "TppSubReport";
+  sub.top = 4000;
+  sub.width = 30000;
+  sub.height = 4000;
+  sub.subReport = child;
+  sub.traverseAllData = traverseAllData;
+  r.bands.push_back(MakeBand(BandKind::kDetail, 8000, {DBText("Name"), sub}));
+  return r;
+}
+
+TEST(Layout, SubreportsPrintTheRecordsOfTheirPipeline) {
+  struct Case {
+    const char* what;
+    bool linked, traverseAllData;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"every line under every order", false, false,
+       {"A", "lines:", "x", "y", "z", "7", "B", "lines:", "x", "y", "z", "7"}},
+      {"the lines of each order", true, false, {"A", "lines:", "x", "y", "3", "B", "lines:", "z", "4"}},
+      {"TraverseAllData ignores the link", true, true,
+       {"A", "lines:", "x", "y", "z", "7", "B", "lines:", "x", "y", "z", "7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OrderData data;
+    MasterLink link;
+    if (c.linked) link = {"PLORDERS", {{"Id", "OrderId"}}};
+    const std::vector<PipelineData> sets = {{"plOrders", &data.orders, {}},
+                                            {"plLines", &data.lines, link}};
+    FixedMeasurer m;
+    const Document doc = LayOutReport(OrderReport(c.traverseAllData), sets, m, Options());
+    ASSERT_EQ(doc.pages.size(), 1u);
+    EXPECT_EQ(Texts(doc.pages[0]), c.texts);
+  }
+}
+
+TEST(Layout, ReportsWithoutAPipelinePrintTheirBandsOnce) {
+  Report r = SmallPaperReport();
+  r.dataPipelineName.clear();
+  Component first = DBText("N", 20000);
+  first.dataPipeline = "Data";  // a set nobody traverses shows its first record
+  r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {Label("once"), first}));
+  auto child = std::make_shared<Report>();
+  child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {Label("sub once")}));
+  Component sub;
+  sub.kind = ComponentKind::kSubReport;
+  sub.top = 5000;
+  sub.width = 30000;
+  sub.height = 4000;
+  sub.subReport = child;
+  r.bands.push_back(MakeBand(BandKind::kSummary, 9000, {sub}));
+  for (int records : {0, 3}) {
+    SCOPED_TRACE(records);
+    TableSource src = Numbers(records);
+    std::vector<Note> notes;
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, &src, m, Options(&notes));
+    ASSERT_EQ(doc.pages.size(), 1u);
+    const std::vector<std::string> once =
+        records ? std::vector<std::string>{"once", "1", "sub once"}
+                : std::vector<std::string>{"once", "sub once"};
+    EXPECT_EQ(Texts(doc.pages[0]), once);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes[0].text, "the report: no data pipeline; its detail band prints once");
+  }
+}
+
+TEST(Layout, NamedRecordSetsThatDoNotFit) {
+  OrderData data;
+  const Report r = OrderReport(false);
+  FixedMeasurer m;
+  struct Case {
+    const char* what;
+    std::vector<PipelineData> sets;
+    const char* error;  // nullptr: lays out, with a note
+  };
+  const Case cases[] = {
+      {"the same pipeline twice", {{"plOrders", &data.orders, {}}, {"PLORDERS", &data.lines, {}}},
+       "two record sets for the pipeline PLORDERS"},
+      {"one set for all beside named ones", {{"", &data.orders, {}}, {"plLines", &data.lines, {}}},
+       "one record set for every pipeline cannot come with other record sets"},
+      {"an unknown master", {{"plLines", &data.lines, {"plNone", {{"Id", "OrderId"}}}}},
+       "the link of plLines to plNone: no record set plNone"},
+      {"an unknown master field",
+       {{"plOrders", &data.orders, {}}, {"plLines", &data.lines, {"plOrders", {{"Nr", "OrderId"}}}}},
+       "the link of plLines to plOrders: plOrders has no field Nr"},
+      {"an unknown detail field",
+       {{"plOrders", &data.orders, {}}, {"plLines", &data.lines, {"plOrders", {{"Id", "Order"}}}}},
+       "the link of plLines to plOrders: plLines has no field Order"},
+      {"a pipeline without a set", {{"plOrders", &data.orders, {}}}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Note> notes;
+    if (c.error) {
+      try {
+        (void)LayOutReport(r, c.sets, m, Options(&notes));
+        ADD_FAILURE() << "no error";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), c.error);
+      }
+      continue;
+    }
+    const Document doc = LayOutReport(r, c.sets, m, Options(&notes));
+    EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"A", "lines:", "0", "B", "lines:", "0"}));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].text,
+              "ppSubReport1 (TppSubReport): no record set for its pipeline plLines: printed without "
+              "records");
+  }
 }
 
 TEST(Layout, LinesBordersAndShapes) {

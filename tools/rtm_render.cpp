@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <exception>
-#include <memory>
 
 #include "engine/devices.h"
 #include "engine/gui_session.h"
@@ -14,6 +13,7 @@
 #include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
+#include "tools/render_data.h"
 #include "tools/rtm_tool.h"
 
 namespace rtm {
@@ -32,21 +32,33 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 }  // namespace
 
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  enum { kData = 1, kOutput, kDpi };
+  enum { kData = 1, kLink, kOutput, kDpi };
   std::vector<platform::CommandLineItem> items;
   std::string error;
   if (!platform::ReadCommandLine(argc, argv,
-                                 {{"data", true, kData}, {"output", true, kOutput}, {"dpi", true, kDpi}},
+                                 {{"data", true, kData},
+                                  {"link", true, kLink},
+                                  {"output", true, kOutput},
+                                  {"dpi", true, kDpi}},
                                  platform::OptionPlacement::kAnywhere, items, error)) {
     err << "rtm render: " << error << "\n";
     return kExitUsage;
   }
-  std::string templatePath, dataPath, output;
+  std::string templatePath, output;
+  std::vector<DataOption> data;
+  std::vector<LinkOption> links;
   int dpi = 150;
   for (const platform::CommandLineItem& item : items) {
     const std::string& v = item.text;
     if (item.option == kData) {
-      dataPath = v;
+      data.push_back(ParseDataOption(v));
+    } else if (item.option == kLink) {
+      LinkOption link;
+      if (!ParseLinkOption(v, link, error)) {
+        err << "rtm: " << error << "\n";
+        return kExitUsage;
+      }
+      links.push_back(std::move(link));
     } else if (item.option == kOutput) {
       output = v;
     } else if (item.option == kDpi) {
@@ -71,15 +83,13 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   }
   try {
     const engine::Template tmpl = engine::LoadTemplateFile(templatePath);
-    std::unique_ptr<engine::JsonRecordSource> data;
-    if (!dataPath.empty())
-      data = std::make_unique<engine::JsonRecordSource>(engine::JsonRecordSource::FromFile(dataPath));
+    const RenderData records(data, links);
     const engine::GuiSession session;
     engine::QtTextMeasurer measurer;
     std::vector<engine::Note> notes = tmpl.notes;
     engine::LayoutOptions options;
     options.notes = &notes;
-    const engine::Document doc = engine::LayOutReport(tmpl.report, data.get(), measurer, options);
+    const engine::Document doc = engine::LayOutReport(tmpl.report, records.Pipelines(), measurer, options);
     for (const engine::Note& n : notes)
       err << templatePath << ":" << n.line << ": skipped: " << n.text << "\n";
     if (pdf) {

@@ -6,7 +6,8 @@
 
 namespace rtm {
 
-// `rtm render TEMPLATE [--data=FILE.json] --output=OUT.pdf|OUT.png [--dpi=N]`.
+// `rtm render TEMPLATE [--data=[PIPELINE=]FILE.json]... [--link=DETAIL.FIELD=MASTER.FIELD]...
+// --output=OUT.pdf|OUT.png [--dpi=N]` (see render_data.h for the records).
 // Lists what the engine skipped on `err`.
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

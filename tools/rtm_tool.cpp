@@ -10,13 +10,18 @@ namespace {
 
 const char* const kUsage =
     "usage: rtm check [--verbose] [--json] TEMPLATE...\n"
-    "       rtm render TEMPLATE [--data=FILE.json] --output=OUT.pdf|OUT.png [--dpi=N]\n"
+    "       rtm render TEMPLATE [--data=[PIPELINE=]FILE.json]... [--link=DETAIL.F=MASTER.F]...\n"
+    "                  --output=OUT.pdf|OUT.png [--dpi=N]\n"
     "\n"
     "  check      read each template as the print run does: OK or the error\n"
     "  --verbose  also the paper, the bands, their components and every note\n"
     "  --json     the report model of each template as JSON\n"
     "  render     lay the template out with the records of a tiskform json export\n"
-    "             (or none) and write it as PDF or PNG pages; lists what was skipped\n";
+    "             (or none) and write it as PDF or PNG pages; lists what was skipped\n"
+    "  --data     FILE.json: every pipeline reads it; PIPELINE=FILE.json: the\n"
+    "             records of that pipeline (one option for each)\n"
+    "  --link     a detail pipeline's field equal to its master's: a subreport on\n"
+    "             the detail prints the records of the master's current record\n";
 
 }  // namespace
 
