@@ -95,6 +95,14 @@ bool ClipSegment(const QLineF& segment, const QRectF& r, double& t0, double& t1)
 
 }  // namespace
 
+std::vector<double> DashPattern(PenStyle style, int32_t width) {
+  const std::span<const double> pattern = Pattern(style);
+  const double scale = std::max(1.0, width / kPatternWidth);
+  std::vector<double> lengths(pattern.begin(), pattern.end());
+  for (double& length : lengths) length *= scale;
+  return lengths;
+}
+
 QPainterPath DashPath(const QPainterPath& outline, PenStyle style, int32_t width,
                       const QRectF& visible) {
   const std::span<const double> pattern = Pattern(style);

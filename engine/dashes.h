@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QRectF>
 #include <cstdint>
+#include <vector>
 
 #include "engine/report_model.h"
 
@@ -15,6 +16,11 @@ namespace engine {
 
 // At most this many dashes in one outline; the rest of it is drawn solid.
 constexpr int kMostDashes = 100000;
+
+// The on and off lengths in µm of a line of `style` and `width` µm, starting
+// with a dash; empty for a solid or clear style. Devices that draw dashes
+// themselves (SVG in web pages) take the same pattern.
+std::vector<double> DashPattern(PenStyle style, int32_t width);
 
 // The dashes of `outline` (its subpaths flattened to polylines) for a line of
 // `style` and `width` µm that fall inside `visible` (empty: everywhere):

@@ -1,5 +1,6 @@
 #include "report/app.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "engine/devices.h"
+#include "engine/export_devices.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
@@ -37,11 +39,15 @@ const char* const kHelp =
     "usage: tiskform [--device=NAME] [--output=PATH] KodSestavy FB Cesta Soubor [SkSoubor\n"
     "                [vyska levy pravy horni dolni [BSIDENTP [varianta]]]]\n"
     "\n"
-    "  --device=NAME  screen (the print preview, default), pdf, png, printer,\n"
-    "                 json or csv (the loaded data, without printing)\n"
-    "  --output=PATH  where pdf, png, json and csv go; \"-\" is standard output\n"
-    "                 (json and csv); OUT.png becomes OUT-1.png, OUT-2.png, ...\n"
-    "  --dpi=N        resolution of the png pages (default 150)\n"
+    "  --device=NAME  screen (the print preview, default), printer, a file: pdf,\n"
+    "                 png, jpeg, bmp, tiff, svg, html, xhtml, ps; json or csv (the\n"
+    "                 loaded data, without printing)\n"
+    "  --output=PATH  the file; its extension names the device when --device is\n"
+    "                 not given; \"-\" is standard output (json and csv);\n"
+    "                 OUT.png becomes OUT-1.png, OUT-2.png, ... (png, jpeg, bmp, svg)\n"
+    "  --dpi=N        resolution of the pictures (default 150)\n"
+    "  --quality=N    JPEG quality from 1 to 100 (default 85)\n"
+    "  --pdfa         the pdf device writes PDF/A-1b, for archiving\n"
     "  --printer=NAME the printer device's printer (default: the system's default)\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
@@ -56,8 +62,23 @@ bool DisplayAvailable() {
   return false;
 }
 
+bool IsDataDevice(const std::string& d) {
+  return d == "json" || d == "csv";
+}
+
 bool KnownDevice(const std::string& d) {
-  return d == "screen" || d == "pdf" || d == "png" || d == "printer" || d == "json" || d == "csv";
+  return d == "screen" || d == "printer" || IsDataDevice(d) || engine::FindExportDevice(d);
+}
+
+// The device the output's extension names: a file device or a data export.
+std::string DeviceOfOutput(const std::string& output) {
+  if (const engine::ExportDevice* d = engine::DeviceForPath(output)) return std::string(d->name);
+  for (const char* data : {"json", "csv"})
+    if (const size_t dot = output.rfind('.');
+        dot != std::string::npos && output.size() - dot - 1 == std::strlen(data) &&
+        strcasecmp(output.c_str() + dot + 1, data) == 0)
+      return data;
+  return {};
 }
 
 // The N-field message and any other message box of the reader.
@@ -78,10 +99,12 @@ class SinkToUi : public platform::MessageSink {
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-  enum { kHelp = 1, kVersion, kDpi, kDevice, kOutput, kPrinter };
+  enum { kHelp = 1, kVersion, kDpi, kDevice, kOutput, kPrinter, kQuality, kPdfa, kSheetPerPage };
   static const std::vector<platform::CommandLineOption> kOptions = {
       {"help", false, kHelp},       {"version", false, kVersion}, {"dpi", true, kDpi},
-      {"device", true, kDevice},    {"output", true, kOutput},    {"printer", true, kPrinter}};
+      {"device", true, kDevice},    {"output", true, kOutput},    {"printer", true, kPrinter},
+      {"quality", true, kQuality},  {"pdfa", false, kPdfa},
+      {"sheet-per-page", false, kSheetPerPage}};
   std::vector<platform::CommandLineItem> items;
   if (!platform::ReadCommandLine(argc, argv, kOptions, platform::OptionPlacement::kBeforeWords,
                                  items, error))
@@ -104,6 +127,21 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         o.dpi = static_cast<int>(*value);
         break;
       }
+      case kQuality: {
+        const auto value = platform::TryStrToInt64(item.text);
+        if (!value || *value < 1 || *value > 100) {
+          error = "--quality takes a whole number from 1 to 100, not " + item.text;
+          return false;
+        }
+        o.quality = static_cast<int>(*value);
+        break;
+      }
+      case kPdfa:
+        o.pdfa = true;
+        break;
+      case kSheetPerPage:
+        o.sheetPerPage = true;
+        break;
       case kDevice:
         o.device = item.text;
         break;
@@ -122,12 +160,15 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
     if (const char* env = std::getenv("TISKFORM_DEVICE")) o.device = env;
   if (o.output.empty())
     if (const char* env = std::getenv("TISKFORM_OUTPUT")) o.output = env;
+  if (o.device.empty()) o.device = DeviceOfOutput(o.output);
   if (o.device.empty()) o.device = "screen";
   if (!KnownDevice(o.device)) {
-    error = "unknown device " + o.device + " (screen, pdf, png, printer, json, csv)";
+    error = "unknown device " + o.device + " (screen, printer, " + engine::ExportDeviceNames() +
+            ", json, csv)";
     return false;
   }
-  if ((o.device == "pdf" || o.device == "png") && (o.output.empty() || o.output == "-")) {
+  if (const engine::ExportDevice* d = engine::FindExportDevice(o.device)) o.device = d->name;
+  if (engine::FindExportDevice(o.device) && (o.output.empty() || o.output == "-")) {
     error = "the " + o.device + " device writes a file: give it with --output=PATH";
     return false;
   }
@@ -196,7 +237,7 @@ int RunTiskform(int argc, const char* const* argv) {
   std::vector<std::string> args;
   for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
   TFTiskform form(std::move(args), ProgramFolder(argc > 0 ? argv[0] : nullptr), ui);
-  const bool dataDevice = o.device == "json" || o.device == "csv";
+  const bool dataDevice = IsDataDevice(o.device);
   const RunOutcome outcome = form.FormShow(!dataDevice);
   int code = kExitOk;
   bool printed = false;

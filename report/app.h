@@ -8,9 +8,12 @@
 namespace report {
 
 struct Options {
-  std::string device;  // screen, pdf, png, printer, json, csv
+  std::string device;  // screen, printer, json, csv or an export device (engine/export_devices.h)
   std::string output;  // "-" or empty: standard output for json and csv
-  int dpi = 150;        // png
+  int dpi = 150;        // the picture devices
+  int quality = 85;     // jpeg
+  bool pdfa = false;    // pdf: PDF/A-1b
+  bool sheetPerPage = false;  // xlsx
   std::string printer;  // printer: empty for the default printer
   bool help = false, version = false;
   std::vector<std::string> positional;  // UTF-8, as given

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/devices.h"
+#include "engine/export_devices.h"
 #include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
 #include "platform/errors.h"
@@ -21,10 +22,13 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
     const engine::Document doc = LayOutJob(form, report, measurer);
     // The device stands where the preview would: its trace around the output.
     TracePreviewCreated(form.Trace());
-    if (options.device == "pdf") {
-      engine::WritePdf(doc, options.output);
-    } else if (options.device == "png") {
-      engine::WritePng(doc, options.output, options.dpi);
+    if (const engine::ExportDevice* device = engine::FindExportDevice(options.device)) {
+      engine::ExportOptions exportOptions;
+      exportOptions.dpi = options.dpi;
+      exportOptions.jpegQuality = options.quality;
+      exportOptions.pdfa = options.pdfa;
+      exportOptions.sheetPerPage = options.sheetPerPage;
+      engine::Export(*device, doc, options.output, exportOptions);
     } else {
       engine::PrintDocument(doc, options.printer, 1);
     }

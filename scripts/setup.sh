@@ -9,7 +9,12 @@ preset=${1:-default}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev qt6-base-dev poppler-utils
           fonts-liberation2 fonts-dejavu-core libcups2-dev
-          xvfb xauth xdotool)
+          xvfb xauth xdotool
+          qt6-svg-dev qt6-image-formats-plugins libtiff-dev libpoppler-glib-dev
+          libxlsxwriter-dev
+          # the export devices' tests open their files in real programs
+          ghostscript libtiff-tools libxml2-utils
+          libreoffice-calc-nogui libreoffice-writer-nogui chromium)
 if [ "$preset" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
 fi

@@ -487,6 +487,16 @@ TEST_F(PreviewTest, ExportToPdfThroughTheFileChoice) {
   EXPECT_EQ(PdfPages(text), 3) << text;
   EXPECT_NE(text.find("Petr Novák ml."), std::string::npos) << text;
 
+  // Every file device has its entry; the web page and the TIFF as examples.
+  for (const char* name : {"exportXhtml", "exportTiff"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(Action(name), nullptr);
+    Action(name)->trigger();
+  }
+  EXPECT_EQ(caption, QStringLiteral("Export do TIFF"));
+  EXPECT_NE(testutil::ReadFile(path + ".xhtml").find("Petr Novák ml."), std::string::npos);
+  EXPECT_EQ(testutil::ReadFile(path + ".tif").substr(0, 3), "II*");
+
   // Cancelled: nothing is written.
   window_->chooseFile = [](const QString&, const QString&, const QString&) { return QString(); };
   Action("exportPng")->trigger();

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/devices.h"
+#include "engine/export_devices.h"
 #include "engine/gui_session.h"
 #include "engine/json_record_source.h"
 #include "engine/layout.h"
@@ -17,37 +18,32 @@
 #include "tools/rtm_tool.h"
 
 namespace rtm {
-namespace {
-
-bool EndsWith(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    char c = s[s.size() - suffix.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != suffix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  enum { kData = 1, kLink, kOutput, kDpi };
+  enum { kData = 1, kLink, kOutput, kDpi, kDevice, kQuality, kPdfa, kSheetPerPage };
   std::vector<platform::CommandLineItem> items;
   std::string error;
   if (!platform::ReadCommandLine(argc, argv,
                                  {{"data", true, kData},
                                   {"link", true, kLink},
                                   {"output", true, kOutput},
-                                  {"dpi", true, kDpi}},
+                                  {"dpi", true, kDpi},
+                                  {"device", true, kDevice},
+                                  {"quality", true, kQuality},
+                                  {"pdfa", false, kPdfa},
+                                  {"sheet-per-page", false, kSheetPerPage}},
                                  platform::OptionPlacement::kAnywhere, items, error)) {
     err << "rtm render: " << error << "\n";
     return kExitUsage;
   }
-  std::string templatePath, output;
+  std::string templatePath, output, deviceName;
   std::vector<DataOption> data;
   std::vector<LinkOption> links;
-  int dpi = 150;
+  engine::ExportOptions exportOptions;
+  auto number = [](const std::string& v, int low, int high, int& value) {
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
+    return ec == std::errc() && end == v.data() + v.size() && value >= low && value <= high;
+  };
   for (const platform::CommandLineItem& item : items) {
     const std::string& v = item.text;
     if (item.option == kData) {
@@ -62,13 +58,22 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     } else if (item.option == kOutput) {
       output = v;
     } else if (item.option == kDpi) {
-      const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), dpi);
-      if (ec != std::errc() || end != v.data() + v.size() || dpi < engine::kMinPngDpi ||
-          dpi > engine::kMaxPngDpi) {
+      if (!number(v, engine::kMinPngDpi, engine::kMaxPngDpi, exportOptions.dpi)) {
         err << "rtm: --dpi takes a whole number from " << engine::kMinPngDpi << " to "
             << engine::kMaxPngDpi << "\n";
         return kExitUsage;
       }
+    } else if (item.option == kQuality) {
+      if (!number(v, 1, 100, exportOptions.jpegQuality)) {
+        err << "rtm: --quality takes a whole number from 1 to 100\n";
+        return kExitUsage;
+      }
+    } else if (item.option == kDevice) {
+      deviceName = v;
+    } else if (item.option == kPdfa) {
+      exportOptions.pdfa = true;
+    } else if (item.option == kSheetPerPage) {
+      exportOptions.sheetPerPage = true;
     } else if (templatePath.empty()) {
       templatePath = v;
     } else {
@@ -76,9 +81,16 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       return kExitUsage;
     }
   }
-  const bool pdf = EndsWith(output, ".pdf"), png = EndsWith(output, ".png");
-  if (templatePath.empty() || (!pdf && !png)) {
-    err << "rtm: render needs a template and --output=OUT.pdf or OUT.png\n";
+  const engine::ExportDevice* device =
+      deviceName.empty() ? engine::DeviceForPath(output) : engine::FindExportDevice(deviceName);
+  if (!deviceName.empty() && !device) {
+    err << "rtm: unknown device " << deviceName << " (" << engine::ExportDeviceNames() << ")\n";
+    return kExitUsage;
+  }
+  if (templatePath.empty() || output.empty() || !device) {
+    err << "rtm: render needs a template and --output=FILE, with --device=NAME or an extension "
+           "that names one ("
+        << engine::ExportDeviceNames() << ")\n";
     return kExitUsage;
   }
   try {
@@ -92,11 +104,11 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     const engine::Document doc = engine::LayOutReport(tmpl.report, records.Pipelines(), measurer, options);
     for (const engine::Note& n : notes)
       err << templatePath << ":" << n.line << ": skipped: " << n.text << "\n";
-    if (pdf) {
-      engine::WritePdf(doc, output);
-      out << output << ": " << doc.pages.size() << " pages\n";
+    const std::vector<std::string> written = engine::Export(*device, doc, output, exportOptions);
+    if (device->perPage) {
+      for (const std::string& name : written) out << name << "\n";
     } else {
-      for (const std::string& written : engine::WritePng(doc, output, dpi)) out << written << "\n";
+      out << output << ": " << doc.pages.size() << " pages\n";
     }
     return kExitOk;
   } catch (const platform::Exception& e) {

@@ -1,5 +1,5 @@
 // `rtm render`: a template laid out with the records of a json export (or
-// none) and written to PDF or PNG, for the people who keep the RB folder.
+// none) and written to any file device, for the people who keep the RB folder.
 #pragma once
 
 #include <ostream>
@@ -7,7 +7,9 @@
 namespace rtm {
 
 // `rtm render TEMPLATE [--data=[PIPELINE=]FILE.json]... [--link=DETAIL.FIELD=MASTER.FIELD]...
-// --output=OUT.pdf|OUT.png [--dpi=N]` (see render_data.h for the records).
+// [--device=NAME] --output=FILE [--dpi=N] [--quality=N] [--pdfa]` (see
+// render_data.h for the records): the device by name or by the output's
+// extension.
 // Lists what the engine skipped on `err`.
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -126,9 +126,15 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
     connect(a, &QAction::triggered, this, slot);
     addAction(a);
   };
-  addExport(QStringLiteral("Do PDF…"), "exportPdf", &PreviewWindow::ExportPdf);
-  addExport(QStringLiteral("Do PNG (obrázek každé strany)…"), "exportPng",
-            &PreviewWindow::ExportPng);
+  for (const engine::ExportDevice& device : engine::ExportDevices()) {
+    // "exportPdf", "exportXlsx", …
+    QString name = QString::fromLatin1(device.name.data(), static_cast<qsizetype>(device.name.size()));
+    name[0] = name[0].toUpper();
+    QAction* a = exportMenu->addAction(FromUtf8(std::string(device.title)));
+    a->setObjectName(QStringLiteral("export") + name);
+    connect(a, &QAction::triggered, this, [this, &device] { ExportTo(device); });
+    addAction(a);
+  }
   if (hooks_.exportJson)
     addExport(QStringLiteral("Data do JSON…"), "exportJson", &PreviewWindow::ExportJson);
   if (hooks_.exportCsv)
@@ -371,14 +377,13 @@ void PreviewWindow::Export(const QString& caption, const QString& filter, const 
   });
 }
 
-void PreviewWindow::ExportPdf() {
-  Export(QStringLiteral("Export do PDF"), QStringLiteral("Dokument PDF (*.pdf)"),
-         QStringLiteral("pdf"), [this](const std::string& path) { engine::WritePdf(doc_, path); });
-}
-
-void PreviewWindow::ExportPng() {
-  Export(QStringLiteral("Export do PNG"), QStringLiteral("Obrázek PNG (*.png)"),
-         QStringLiteral("png"), [this](const std::string& path) { engine::WritePng(doc_, path); });
+void PreviewWindow::ExportTo(const engine::ExportDevice& device) {
+  const QString name =
+      QString::fromLatin1(device.name.data(), static_cast<qsizetype>(device.name.size()));
+  const std::string_view extension = device.extensions.substr(0, device.extensions.find(' '));
+  Export(QStringLiteral("Export do ") + name.toUpper(), FromUtf8(std::string(device.filter)),
+         QString::fromLatin1(extension.data(), static_cast<qsizetype>(extension.size())),
+         [this, &device](const std::string& path) { engine::Export(device, doc_, path); });
 }
 
 void PreviewWindow::ExportJson() {

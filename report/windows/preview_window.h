@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/export_devices.h"
 #include "engine/page.h"
 #include "report/windows/preview.h"
 #include "report/windows/text_search.h"
@@ -44,8 +45,8 @@ class PreviewWindow : public QDialog {
   // while the window is open.
   QPrinter& Printer() { return *printer_; }
   void Print();  // the print dialog, then the pages it asks for
-  void ExportPdf();
-  void ExportPng();
+  // The document to a file device: the file dialog, then the file.
+  void ExportTo(const engine::ExportDevice& device);
   void ExportJson();
   void ExportCsv();
 

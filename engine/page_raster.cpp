@@ -1,0 +1,42 @@
+#include "engine/page_raster.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/devices.h"
+#include "engine/painter.h"
+#include "engine/paper.h"
+#include "platform/errors.h"
+#include "platform/win1250.h"
+
+namespace engine {
+
+void CheckRasterDpi(int dpi, const std::string& path) {
+  if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
+    throw platform::ERangeError("Resolution " + std::to_string(dpi) + " dpi for " +
+                                platform::Utf8ToWin1250(path) + " is outside " +
+                                std::to_string(kMinPngDpi) + " to " + std::to_string(kMaxPngDpi));
+}
+
+void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
+                   const std::string& path) {
+  const Page& page = doc.pages[index];
+  const QRectF paper = PaperRect(page, dpi);
+  const QSize size(std::max(1, static_cast<int>(std::lround(paper.width()))),
+                   std::max(1, static_cast<int>(std::lround(paper.height()))));
+  if (image.size() != size) {
+    image = QImage(size, QImage::Format_RGB32);
+    if (image.isNull())
+      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
+                                  ": page too large");
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+  }
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintPage(doc, static_cast<int>(index), painter, paper);
+}
+
+}  // namespace engine

@@ -1,0 +1,256 @@
+// The file devices through the real program on the demo payslip job (two
+// pages), and their files opened by the programs people open them with:
+// headless Chromium for the web pages, poppler for PDF/A, Ghostscript for
+// PostScript, an XML parser for SVG and XHTML. A check whose program is not
+// installed is skipped (scripts/setup.sh installs them all).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_util.h"
+
+using testutil::ReadFile;
+using testutil::Shell;
+
+namespace {
+
+bool Installed(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int Exit(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Amounts are grouped with no-break spaces; read them as plain ones.
+std::string PlainSpaces(std::string text) {
+  for (size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;) text.replace(at, 2, " ");
+  return text;
+}
+
+// What the demo's first payslips print: surnames and first names with Czech
+// letters, and the net pay.
+const char* const kPayslipTexts[] = {"Šedivý", "Jiří", "Žáková", "Markéta", "30 645,00",
+                                     "32 811,00"};
+
+// The share of 4×4 blocks whose mean grey differs by more than a quarter of
+// the scale: text drawn with another rasteriser moves single pixels, a
+// misplaced text or box whole blocks.
+double DifferentBlocks(const QImage& a, const QImage& b) {
+  const QImage ga = a.convertToFormat(QImage::Format_Grayscale8);
+  const QImage gb = b.convertToFormat(QImage::Format_Grayscale8);
+  int blocks = 0, different = 0;
+  for (int y = 0; y + 4 <= ga.height(); y += 4)
+    for (int x = 0; x + 4 <= ga.width(); x += 4) {
+      int sa = 0, sb = 0;
+      for (int dy = 0; dy < 4; ++dy)
+        for (int dx = 0; dx < 4; ++dx) {
+          sa += ga.constScanLine(y + dy)[x + dx];
+          sb += gb.constScanLine(y + dy)[x + dx];
+        }
+      ++blocks;
+      if (std::abs(sa - sb) > 16 * 64) ++different;
+    }
+  return blocks ? static_cast<double>(different) / blocks : 1;
+}
+
+class ExportDevicesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testutil::TempDir;
+    std::filesystem::create_directories(*dir_ / "home");
+    std::filesystem::copy(DEMO_FORMS_DIR, *dir_ / "home/RB", std::filesystem::copy_options::recursive);
+    ASSERT_EQ(Exit("'" MAKE_DEMO_DATA_EXE "' '" + dir_->path() + "' >/dev/null"), 0);
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  // The demo payslips printed with `options`; the exit code, standard error in `err`.
+  static int Payslips(const std::string& options, std::string* err = nullptr) {
+    const int code = Exit("cd '" + dir_->path() +
+                         "' && timeout 120 env -u DISPLAY -u WAYLAND_DISPLAY -u TISKFORM_DEVICE "
+                         "-u TISKFORM_OUTPUT LANG=C.UTF-8 TISKFORM_DECIMAL_SEPARATOR=, "
+                         "TISKFORM_HOME='" +
+                         dir_->path() + "/home' '" TISKFORM_EXE "' " + options +
+                         " C1W F data VYPLPAS.DAT SKSOUBOR 2>err");
+    if (err) *err = ReadFile(*dir_ / "err");
+    return code;
+  }
+
+  static std::string Path(const std::string& name) { return *dir_ / name; }
+
+  static testutil::TempDir* dir_;
+};
+
+testutil::TempDir* ExportDevicesTest::dir_ = nullptr;
+
+TEST_F(ExportDevicesTest, EveryDeviceWritesTheDemoPayslips) {
+  struct Case {
+    const char* options;
+    std::vector<const char*> files;  // what is there afterwards
+    const char* magic;               // how each file begins
+  };
+  const Case cases[] = {
+      {"--device=pdf --output=p.pdf", {"p.pdf"}, "%PDF-"},
+      {"--output=p.png --dpi=30", {"p-1.png", "p-2.png"}, "\x89PNG"},
+      {"--device=jpeg --output=p.jpeg --dpi=30", {"p-1.jpeg", "p-2.jpeg"}, "\xFF\xD8\xFF"},
+      {"--output=p.jpg --dpi=30", {"p-1.jpg", "p-2.jpg"}, "\xFF\xD8\xFF"},
+      {"--device=bmp --output=p --dpi=30", {"p-1.bmp", "p-2.bmp"}, "BM"},
+      {"--device=TIFF --output=p.tif --dpi=30", {"p.tif"}, "II*"},
+      {"--output=p.svg", {"p-1.svg", "p-2.svg"}, "<?xml"},
+      {"--output=p.html", {"p.html"}, "<!DOCTYPE html>"},
+      {"--output=p.xhtml", {"p.xhtml"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
+      {"--output=p.ps", {"p.ps"}, "%!PS-Adobe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string err;
+    ASSERT_EQ(Payslips(c.options, &err), 0) << err;
+    for (const char* file : c.files) {
+      SCOPED_TRACE(file);
+      const std::string bytes = ReadFile(Path(file));
+      EXPECT_EQ(bytes.substr(0, std::string(c.magic).size()), c.magic);
+    }
+    // A third page file would be a page too many; nothing else is left beside them.
+    EXPECT_FALSE(std::filesystem::exists(Path("p-3.png")));
+  }
+  // Every page of the TIFF in the one file, at the resolution asked for.
+  QImageReader tiff(QString::fromStdString(Path("p.tif")));
+  if (tiff.canRead()) {
+    EXPECT_EQ(tiff.imageCount(), 2);
+    EXPECT_EQ(tiff.read().size(), QSize(248, 351));  // A4 at 30 dpi
+  } else if (Installed("tiffinfo")) {
+    EXPECT_EQ(Exit("test \"$(tiffinfo '" + Path("p.tif") + "' | grep -c 'TIFF Directory')\" = 2"), 0);
+  }
+  // The quality option reaches the encoder.
+  ASSERT_EQ(Payslips("--output=q.jpg --quality=5 --dpi=30"), 0);
+  EXPECT_LT(std::filesystem::file_size(Path("q-1.jpg")) * 2, std::filesystem::file_size(Path("p-1.jpg")));
+  // Well-formed XML.
+  if (Installed("xmllint"))
+    for (const char* file : {"p-1.svg", "p-2.svg", "p.xhtml"}) {
+      SCOPED_TRACE(file);
+      EXPECT_EQ(Exit("xmllint --noout '" + Path(file) + "'"), 0);
+    }
+}
+
+TEST_F(ExportDevicesTest, OptionsAndDevicesThatDoNotFit) {
+  struct Case {
+    const char* options;
+    int code;
+    const char* message;  // a part of standard error
+  };
+  const Case cases[] = {
+      {"--device=docx --output=p.docx", 2,
+       "unknown device docx (screen, printer, pdf, png, jpeg, bmp, tiff, svg, html, xhtml"},
+      {"--device=html", 2, "the html device writes a file: give it with --output=PATH"},
+      {"--output=p.jpg --quality=0", 2, "--quality takes a whole number from 1 to 100, not 0"},
+      {"--output=missing/p.html", 1, "missing/p.html"},
+      {"--output=missing/p.tif", 1, "missing/p.tif"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    std::string err;
+    EXPECT_EQ(Payslips(c.options, &err), c.code);
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+TEST_F(ExportDevicesTest, PagesComeWholeOrNotAtAll) {
+  // The second page's name is taken by a folder: the first page goes again.
+  std::filesystem::create_directories(Path("w-2.svg"));
+  std::string err;
+  EXPECT_EQ(Payslips("--output=w.svg", &err), 1);
+  EXPECT_NE(err.find("w-2.svg"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(Path("w-1.svg")));
+}
+
+TEST_F(ExportDevicesTest, PdfaIsArchivable) {
+  if (!Installed("pdfinfo") || !Installed("pdffonts")) GTEST_SKIP() << "poppler-utils missing";
+  ASSERT_EQ(Payslips("--device=pdf --pdfa --output=a.pdf"), 0);
+  const std::string meta = Shell("pdfinfo -meta '" + Path("a.pdf") + "'");
+  EXPECT_NE(meta.find("pdfaid:part"), std::string::npos) << meta;
+  EXPECT_NE(meta.find("Výplatní pásky"), std::string::npos) << meta;
+  // Every font embedded: no line of pdffonts' table says "no" in the emb column.
+  const std::string fonts = Shell("pdffonts '" + Path("a.pdf") + "' | tail -n +3");
+  ASSERT_FALSE(fonts.empty());
+  EXPECT_EQ(Shell("pdffonts '" + Path("a.pdf") + "' | tail -n +3 | awk '$(NF-4) != \"yes\"'"), "")
+      << fonts;
+  EXPECT_NE(Shell("pdftotext '" + Path("a.pdf") + "' -").find("Šedivý"), std::string::npos);
+}
+
+TEST_F(ExportDevicesTest, PostScriptPrintsThePages) {
+  if (!Installed("gs")) GTEST_SKIP() << "Ghostscript missing";
+  ASSERT_EQ(Payslips("--device=ps --output=t.ps"), 0);
+  ASSERT_EQ(Payslips("--output=t.png --dpi=60"), 0);
+  // Ghostscript prints it as a printer would: the same two pages.
+  ASSERT_EQ(Exit("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r60 "
+                 "-dTextAlphaBits=4 -dGraphicsAlphaBits=4 -o '" + Path("gs-%d.png") +
+                 "' '" + Path("t.ps") + "' >/dev/null 2>&1"),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(Path("gs-3.png")));
+  for (const char* page : {"1", "2"}) {
+    SCOPED_TRACE(page);
+    const QImage printed(QString::fromStdString(Path(std::string("gs-") + page + ".png")));
+    const QImage painted(QString::fromStdString(Path(std::string("t-") + page + ".png")));
+    ASSERT_EQ(printed.size(), painted.size());
+    EXPECT_LT(DifferentBlocks(printed, painted), 0.01);
+  }
+}
+
+// Headless Chromium, started as few times as the checks allow: it is slow to start.
+class Chromium {
+ public:
+  explicit Chromium(const std::string& profile) : profile_(profile) {}
+  std::string Dom(const std::string& file) const {
+    return Shell(Command() + " --dump-dom 'file://" + file + "' 2>/dev/null");
+  }
+  bool Screenshot(const std::string& file, const std::string& png, QSize size) const {
+    return Exit(Command() + " --hide-scrollbars --window-size=" + std::to_string(size.width()) +
+               "," + std::to_string(size.height()) + " --screenshot='" + png + "' 'file://" +
+               file + "' >/dev/null 2>&1") == 0;
+  }
+
+ private:
+  std::string Command() const {
+    return "timeout 120 chromium --headless --no-sandbox --disable-gpu --disable-quic "
+           "--no-first-run --disable-background-networking --disable-component-update "
+           "--disable-sync --user-data-dir='" +
+           profile_ + "'";
+  }
+  std::string profile_;
+};
+
+TEST_F(ExportDevicesTest, ChromiumShowsTheWebPagesAsPrinted) {
+  if (!Installed("chromium")) GTEST_SKIP() << "chromium missing";
+  ASSERT_EQ(Payslips("--output=w.html"), 0);
+  ASSERT_EQ(Payslips("--output=w.xhtml"), 0);
+  ASSERT_EQ(Payslips("--output=w96.png --dpi=96"), 0);
+  const Chromium chromium(Path("chromium-profile"));
+  // The XHTML goes through the browser's XML parser: a fault there shows an
+  // error page instead of the text.
+  const std::string dom = PlainSpaces(chromium.Dom(Path("w.xhtml")));
+  EXPECT_EQ(dom.find("parsererror"), std::string::npos) << dom.substr(0, 2000);
+  for (const char* expected : kPayslipTexts) EXPECT_NE(dom.find(expected), std::string::npos) << expected;
+
+  const QImage printed(QString::fromStdString(Path("w96-1.png")));
+  ASSERT_FALSE(printed.isNull());
+  ASSERT_TRUE(chromium.Screenshot(Path("w.html"), Path("shot.png"), printed.size()));
+  const QImage shown(QString::fromStdString(Path("shot.png")));
+  ASSERT_EQ(shown.size(), printed.size());
+  EXPECT_LT(DifferentBlocks(shown, printed), 0.01);
+  // The comparison sees a misplaced page: the same page shifted by 2 mm.
+  EXPECT_GT(DifferentBlocks(shown, printed.copy(0, 8, printed.width(), printed.height())), 0.01);
+}
+
+}  // namespace
