@@ -356,13 +356,18 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
         if (!(*key(g, rec) == *key(g, rec - 1))) level = g;
       closeGroups(level, rec - 1);
     }
+    // Groups that open together start one page, before the first band any of
+    // them prints: the inner group's header follows the outer one's.
+    for (size_t g = level; g < groups; ++g) {
+      const Group& grp = r.groups[g];
+      pending_.newPageBefore |= grp.newPage && depth == 0;
+      pending_.resetPageNo |= grp.resetPageNo && depth == 0;
+      pending_.newPageThreshold = std::max(pending_.newPageThreshold, grp.newPageThreshold);
+    }
     for (size_t g = level; g < groups; ++g) {
       const Group& grp = r.groups[g];
       groupStart[g] = flow_.size();
       groupBegin[g] = rec;
-      pending_.newPageBefore |= grp.newPage && depth == 0;
-      pending_.resetPageNo |= grp.resetPageNo && depth == 0;
-      pending_.newPageThreshold = std::max(pending_.newPageThreshold, grp.newPageThreshold);
       if (const Band* header = bandAt(grp.headerBand); header && header->visible) {
         int groupEnd = rec + 1;
         while (groupEnd < end) {

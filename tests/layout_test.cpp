@@ -174,6 +174,44 @@ TEST(Layout, GroupNewPageAndResetPageNo) {
   }
 }
 
+// Departments, and within them amounts, each group with a header band.
+TEST(Layout, NestedGroupsStartingTogetherEjectOnePage) {
+  struct Case {
+    bool outerNewPage, innerNewPage;
+    std::vector<std::vector<std::string>> pages;
+  } cases[] = {
+      // The department's header is reprinted on its continuation page.
+      {true, true, {{"A", "inner", "1,00", "1,00"}, {"A", "inner", "2,00"}, {"B", "inner", "2,00"}}},
+      {true, false, {{"A", "inner", "1,00", "1,00", "inner", "2,00"}, {"B", "inner", "2,00"}}},
+      {false, true, {{"A", "inner", "1,00", "1,00"}, {"A", "inner", "2,00"}, {"B", "inner", "2,00"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.outerNewPage) + std::to_string(c.innerNewPage));
+    Report r = SmallPaperReport();
+    Component amount = DBText("Amount");
+    amount.displayFormat = "0.00";
+    r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {amount}));
+    const char* const breaks[] = {"Dept", "Amount"};
+    for (int g = 0; g < 2; ++g) {
+      Group group;
+      group.name = breaks[g];
+      group.breakName = breaks[g];
+      group.newPage = g == 0 ? c.outerNewPage : c.innerNewPage;
+      group.headerBand = static_cast<int>(r.bands.size());
+      Band header = MakeBand(BandKind::kGroupHeader, 5000, {g == 0 ? DBText("Dept") : Label("inner")});
+      header.group = g;
+      r.bands.push_back(header);
+      r.groups.push_back(group);
+    }
+    TableSource src = Departments({{"A", 1}, {"A", 1}, {"A", 2}, {"B", 2}});
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, &src, m, Options());
+    std::vector<std::vector<std::string>> pages;
+    for (const Page& p : doc.pages) pages.push_back(Texts(p));
+    EXPECT_EQ(pages, c.pages);
+  }
+}
+
 TEST(Layout, ReprintedGroupHeaderAndThePageHeaderRecord) {
   std::vector<std::pair<std::string, double>> rows;
   for (int i = 0; i < 20; ++i) rows.push_back({"A", i});
