@@ -578,6 +578,51 @@ TEST(Layout, LinesBordersAndShapes) {
   EXPECT_EQ(shapes[0].box.left, 10000 + 32000);
 }
 
+// A dynamic band of 10000 grows to 17000 with a memo of four lines; shapes
+// and lines that follow their parent's height grow with it.
+TEST(Layout, ShapesAndLinesStretchWithTheirBand) {
+  struct Case {
+    const char* what;
+    ComponentKind kind;
+    bool parentHeight, stretchWithParent;
+    int32_t top, height;  // as printed, band-relative
+  } cases[] = {
+      {"shape, StretchWithParent", ComponentKind::kShape, false, true, 2000, 13000},
+      {"shape, ParentHeight", ComponentKind::kShape, true, false, 0, 17000},
+      {"shape, both", ComponentKind::kShape, true, true, 0, 17000},
+      {"line, StretchWithParent", ComponentKind::kLine, false, true, 2000, 13000},
+      {"line, ParentHeight", ComponentKind::kLine, true, true, 0, 17000},
+      {"shape, neither", ComponentKind::kShape, false, false, 2000, 6000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Component memo = Text(ComponentKind::kMemo, 20000, 1000, 20000);
+    memo.lines = {"a", "b", "c", "d"};
+    memo.stretch = true;
+    Component frame = Text(c.kind, 0, 2000, 10000, 6000);
+    frame.brush.clear = true;
+    frame.position = LinePosition::kLeft;
+    frame.weight = 0;  // a hair line: its x is the box's left edge
+    frame.parentHeight = c.parentHeight;
+    frame.stretchWithParent = c.stretchWithParent;
+    Band band = MakeBand(BandKind::kTitle, 10000, {frame, memo});
+    band.dynamicHeight = true;
+    Report r = SmallPaperReport();
+    r.bands.push_back(band);
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, nullptr, m, Options());
+    const PageItem& item = doc.pages[0].items.front();
+    if (const auto* shape = std::get_if<ShapeItem>(&item)) {
+      EXPECT_EQ(shape->box.top, 10000 + c.top);
+      EXPECT_EQ(shape->box.height, c.height);
+    } else {
+      const LineItem& line = std::get<LineItem>(item);
+      EXPECT_EQ(line.y1, 10000 + c.top);
+      EXPECT_EQ(line.y2 - line.y1, c.height);
+    }
+  }
+}
+
 TEST(Layout, NotesForWhatIsNotPrinted) {
   Report r = SmallPaperReport();
   Component variable = Text(ComponentKind::kVariable, 0, 0, 10000);
