@@ -250,9 +250,17 @@ std::string TKordFieldT::Read(bool keepLineBreaks) {
   memoPosition_ = le::GetI32(b);
   std::string text;
   ByteSource* memo = KordTable()->MemoFile();
+  bool looped = false;
   if (memoPosition_ != 0 && memo)
     text = ReadMemoText(*memo, memoPosition_, KordTable()->EncodeMode(), keepLineBreaks, scrambled_,
-                        KordTable()->Encode());
+                        KordTable()->Encode(), &looped);
+  if (looped && !loopReported_) {
+    loopReported_ = true;
+    platform::ShowMessageBox(Utf8ToWin1250("Text položky ") + FieldName() +
+                                 Utf8ToWin1250(" je v souboru poznámek zacyklen; použit text "
+                                               "do místa, kde se začíná opakovat."),
+                             {}, platform::MessageKind::Information);
+  }
   FireGetText(text);
   return text;
 }

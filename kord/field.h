@@ -168,6 +168,7 @@ class TKordFieldT : public TKordField {
   std::string Read(bool keepLineBreaks);
   bool scrambled_ = false;
   int32_t memoPosition_ = 0;
+  bool loopReported_ = false;  // a looping text is reported once per field
 };
 
 // The table's fields, in definition order; owns them.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <vector>
 
 #include "kord/byte_source.h"
@@ -11,8 +14,9 @@
 namespace kord {
 
 std::string ReadMemoText(ByteSource& memo, int32_t position, TCodingType mode,
-                         bool keepLineBreaks, bool scrambled, bool encode) {
+                         bool keepLineBreaks, bool scrambled, bool encode, bool* looped) {
   std::string text;
+  if (looped) *looped = false;
   if (position < 0) return text;
   uint8_t lengthBytes[kMemoLengthSize];
   uint64_t pos = static_cast<uint64_t>(position);
@@ -32,6 +36,11 @@ std::string ReadMemoText(ByteSource& memo, int32_t position, TCodingType mode,
   constexpr size_t kFirstPiece = 32;
   const uint64_t fetchBudget = 4 * budget + 4096;
   const uint64_t fetchStart = memo.bytesRead();
+  // The pieces taken so far, start → end: a link into one of them, or a piece
+  // that runs on into one, would only repeat text, each hop a read.
+  std::map<uint64_t, uint64_t> taken;
+  uint64_t pieceStart = pos - kMemoLengthSize;
+  uint64_t stopAt = std::numeric_limits<uint64_t>::max();
   std::vector<uint8_t> piece;
   size_t at = 0;  // next byte of `piece`, which starts at pos - at
   size_t next = kFirstPiece;
@@ -43,6 +52,10 @@ std::string ReadMemoText(ByteSource& memo, int32_t position, TCodingType mode,
   };
   while (text.size() < length) {
     if (used >= budget || memo.bytesRead() - fetchStart > fetchBudget) break;
+    if (pos == stopAt) {
+      if (looped) *looped = true;
+      break;
+    }
     if (at == piece.size()) {
       // What is left of the text and room for a link that starts at its end.
       const size_t need = length - text.size() + kMemoLinkSize - 1;
@@ -62,7 +75,15 @@ std::string ReadMemoText(ByteSource& memo, int32_t position, TCodingType mode,
               kMemoLinkSize - 1 - inPiece)
         break;
       used += kMemoLinkSize - 1;
+      taken[pieceStart] = pos + kMemoLinkSize - 1;
       pos = le::GetU32(link);  // link[0] is the 0 byte that started it
+      auto after = taken.upper_bound(pos);
+      if (after != taken.begin() && std::prev(after)->second > pos) {
+        if (looped) *looped = true;
+        break;
+      }
+      pieceStart = pos;
+      stopAt = after == taken.end() ? std::numeric_limits<uint64_t>::max() : after->first;
       piece.clear();
       at = 0;
       next = kFirstPiece;

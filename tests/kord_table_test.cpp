@@ -27,6 +27,16 @@ std::string Rec(int flag, int number) {
   return Bytes({flag, number >> 8, number & 0xFF});
 }
 
+// The message boxes shown, one after the other.
+struct MessageCapture : platform::MessageSink {
+  std::string text;
+  int count = 0;
+  void Show(const std::string& t, const std::string&, platform::MessageKind) override {
+    text += t;
+    ++count;
+  }
+};
+
 class TableTest : public ::testing::Test {
  protected:
   void SetUp() override { platform::SetRegional(platform::RegionalSettings{}); }
@@ -317,13 +327,7 @@ TEST_F(TableTest, RealFieldTexts) {
 }
 
 TEST_F(TableTest, NFieldThatIsNoNumberShowsTheMessage) {
-  struct Capture : platform::MessageSink {
-    std::string text;
-    void Show(const std::string& t, const std::string&, platform::MessageKind) override {
-      text += t;
-    }
-  };
-  auto capture = std::make_shared<Capture>();
+  auto capture = std::make_shared<MessageCapture>();
   auto previous = platform::SetMessageSink(capture);
   TKordTable& t = OpenTable(DataFile(6, {Bytes({0x99, 0x99, 0x99, 0x99, 0x99, 0x00})}),
                             {"Velke:N,11;", "Nic:N,0;"}, false);
@@ -336,6 +340,8 @@ TEST_F(TableTest, NFieldThatIsNoNumberShowsTheMessage) {
 }
 
 TEST_F(TableTest, MemoTexts) {
+  auto capture = std::make_shared<MessageCapture>();
+  auto previous = platform::SetMessageSink(capture);
   // A continuation's lowest byte is its 0 byte, so texts go on at multiples of 256.
   std::string memo(1300, '\0');
   auto put = [&memo](size_t at, const std::string& bytes) {
@@ -361,7 +367,9 @@ TEST_F(TableTest, MemoTexts) {
   EXPECT_EQ(t.FieldByName("M4")->AsString(), "");
   EXPECT_EQ(t.FieldByName("M5")->AsString(), "");  // outside the file
   EXPECT_EQ(static_cast<TKordFieldT*>(t.FieldByName("M5"))->MemoPosition(), 5000);
-  EXPECT_EQ(t.FieldByName("M6")->AsString(), "A");  // stops after as many links as characters
+  EXPECT_EQ(t.FieldByName("M6")->AsString(), "A");  // a link onto itself again
+  EXPECT_EQ(capture->count, 2);                        // the loops of M3 and M6
+  platform::SetMessageSink(previous);
 }
 
 TEST_F(TableTest, ScrambledMemoLineBreaks) {
@@ -377,7 +385,10 @@ TEST_F(TableTest, ScrambledMemoLineBreaks) {
 
 TEST_F(TableTest, MemoLinksCostNoMoreThanTheFileHolds) {
   // Links that bounce between two far places, one character at each: every
-  // jump used to refill the whole read window.
+  // jump used to refill the whole read window, and a text of 2000 characters
+  // took 2000 reads of the same two places.
+  auto capture = std::make_shared<MessageCapture>();
+  auto previous = platform::SetMessageSink(capture);
   std::string memo(600000, '\0');
   auto put = [&memo](size_t at, const std::string& bytes) {
     memo.replace(at, bytes.size(), bytes);
@@ -400,13 +411,44 @@ TEST_F(TableTest, MemoLinksCostNoMoreThanTheFileHolds) {
   t.First();
   ByteSource& file = *t.MemoFile();
   uint64_t before = file.bytesRead();
-  const std::string bounce = t.FieldByName("Bounce")->AsString();
-  EXPECT_GE(bounce.size(), 1999u);
-  EXPECT_EQ(bounce.substr(0, 6), "ababab");
-  EXPECT_LE(file.bytesRead() - before, memo.size());
+  // The second visit of "a" is a loop: the text stops there, said once.
+  EXPECT_EQ(t.FieldByName("Bounce")->AsString(), "ab");
+  EXPECT_EQ(t.FieldByName("Bounce")->AsString(), "ab");
+  EXPECT_LE(file.bytesRead() - before, 1024u);
+  EXPECT_EQ(capture->count, 1);
+  EXPECT_NE(capture->text.find("Bounce"), std::string::npos);
   before = file.bytesRead();
   EXPECT_EQ(t.FieldByName("Honest")->AsString(), honest);
   EXPECT_LE(file.bytesRead() - before, 2 * memo.size());
+  EXPECT_EQ(capture->count, 1);
+  platform::SetMessageSink(previous);
+}
+
+TEST_F(TableTest, MemoPiecesThatRunIntoEachOtherAreLoops) {
+  auto capture = std::make_shared<MessageCapture>();
+  auto previous = platform::SetMessageSink(capture);
+  std::string memo(1800, '\0');
+  auto put = [&memo](size_t at, const std::string& bytes) {
+    memo.replace(at, bytes.size(), bytes);
+  };
+  // 600 characters from 0x100 on: "abc", then "DEF" at 0x300, then at 0 a
+  // piece that runs on into the first one, which would only repeat.
+  put(0x100, Bytes({0x58, 0x02}) + "abc" + kordtest::Le32(0x300));
+  put(0x300, "DEF" + kordtest::Le32(0x000));
+  put(0x000, std::string(256, 'x'));
+  // Pieces that go on, each in a place of its own, are one honest text.
+  put(0x400, Bytes({6, 0}) + "12" + kordtest::Le32(0x600));
+  put(0x600, "34" + kordtest::Le32(0x500));
+  put(0x500, "56");
+  TKordTable& t = OpenTable(DataFile(8, {kordtest::Le32(0x100) + kordtest::Le32(0x400)}),
+                            {"Kolem:T;", "Rovne:T;"}, false, memo);
+  t.SetEncode(false);
+  t.First();
+  EXPECT_EQ(t.FieldByName("Kolem")->AsString(), "abcDEF" + std::string(256, 'x'));
+  EXPECT_EQ(capture->count, 1);
+  EXPECT_EQ(t.FieldByName("Rovne")->AsString(), "123456");
+  EXPECT_EQ(capture->count, 1);
+  platform::SetMessageSink(previous);
 }
 
 TEST_F(TableTest, OpensFromBytesInMemoryAsFromFiles) {
