@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/ascii.h"
 #include "engine/barcode.h"
@@ -618,49 +620,96 @@ enum class Visit : uint8_t { kNew, kOpen, kDone };
 // and was moved itself, so chains add up) and grows stretching regions
 // round what grew or moved inside them. Anchors are settled before the
 // components that follow them, whatever their order in the file; a loop of
-// anchors is cut where it closes.
+// anchors is cut where it closes. Names are looked up in a table and the
+// walk keeps its own stack, so that a band of many components, or a long
+// chain of them, costs what it holds and not its square or the call stack.
 void BandRenderer::Settle(std::vector<Laid>& laid) {
   if (std::none_of(laid.begin(), laid.end(), [](const Laid& l) {
         return l.parent >= 0 || !l.c->shiftRelativeTo.empty();
       }))
     return;
+  constexpr size_t kNone = static_cast<size_t>(-1);
   std::vector<Visit> state(laid.size(), Visit::kNew);
   std::vector<std::vector<size_t>> inside(laid.size());
-  for (size_t k = 0; k < laid.size(); ++k)
+  std::unordered_map<std::string, std::pair<size_t, size_t>> byName;  // the first two of a name
+  bool shifts = false;
+  for (size_t k = 0; k < laid.size(); ++k) {
     if (laid[k].parent >= 0) inside[static_cast<size_t>(laid[k].parent)].push_back(k);
-  auto moveTree = [&](auto& self, size_t k, int32_t dy) -> void {
-    laid[k].box.top += dy;
-    for (size_t child : inside[k]) self(self, child, dy);
+    shifts = shifts || !laid[k].c->shiftRelativeTo.empty();
+  }
+  if (shifts)
+    for (size_t k = 0; k < laid.size(); ++k) {
+      auto [it, added] = byName.try_emplace(LowerAscii(laid[k].c->name), k, kNone);
+      if (!added && it->second.second == kNone) it->second.second = k;
+    }
+  auto anchorOf = [&](size_t k) {
+    const std::string& anchor = laid[k].c->shiftRelativeTo;
+    if (anchor.empty()) return kNone;
+    const auto it = byName.find(LowerAscii(anchor));
+    if (it == byName.end()) return kNone;
+    return it->second.first != k ? it->second.first : it->second.second;
   };
-  auto settle = [&](auto& self, size_t k) -> void {
-    if (state[k] != Visit::kNew) return;
-    state[k] = Visit::kOpen;
-    Laid& l = laid[k];
-    if (const std::string& anchor = l.c->shiftRelativeTo; !anchor.empty()) {
-      for (size_t j = 0; j < laid.size(); ++j) {
-        if (j == k || !SameAscii(laid[j].c->name, anchor)) continue;
-        self(self, j);
-        const int32_t grown = std::max(0, laid[j].box.height - laid[j].designHeight) + laid[j].shifted;
-        if (grown > 0 && state[j] == Visit::kDone) {
-          l.shifted = grown;
-          moveTree(moveTree, k, grown);
+  std::vector<size_t> moving;
+  auto moveTree = [&](size_t k, int32_t dy) {
+    moving.assign(1, k);
+    while (!moving.empty()) {
+      const size_t m = moving.back();
+      moving.pop_back();
+      laid[m].box.top += dy;
+      moving.insert(moving.end(), inside[m].begin(), inside[m].end());
+    }
+  };
+  struct Frame {
+    size_t k;
+    size_t anchor = kNone;
+    size_t child = 0;
+    int phase = 0;  // 0: opened, 1: anchor settled, 2: children
+  };
+  std::vector<Frame> stack;
+  for (size_t root = 0; root < laid.size(); ++root) {
+    if (state[root] != Visit::kNew) continue;
+    stack.push_back({root});
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      const size_t k = f.k;
+      if (f.phase == 0) {
+        state[k] = Visit::kOpen;
+        f.phase = 1;
+        f.anchor = anchorOf(k);
+        if (f.anchor != kNone && state[f.anchor] == Visit::kNew) {
+          stack.push_back({f.anchor});
+          continue;
         }
-        break;
       }
-    }
-    if (l.c->kind == ComponentKind::kRegion) {
-      int32_t bottom = l.box.top + l.box.height;
-      for (size_t child : inside[k]) {
-        self(self, child);
-        const Laid& in = laid[child];
-        if (in.box.height > in.designHeight || in.shifted > 0)
-          bottom = std::max(bottom, in.box.top + in.box.height);
+      if (f.phase == 1) {
+        f.phase = 2;
+        if (const size_t j = f.anchor; j != kNone) {
+          const int32_t grown = std::max(0, laid[j].box.height - laid[j].designHeight) + laid[j].shifted;
+          if (grown > 0 && state[j] == Visit::kDone) {
+            laid[k].shifted = grown;
+            moveTree(k, grown);
+          }
+        }
       }
-      if (l.c->stretch) l.box.height = bottom - l.box.top;
+      Laid& l = laid[k];
+      if (l.c->kind == ComponentKind::kRegion) {
+        if (f.child < inside[k].size()) {
+          const size_t child = inside[k][f.child++];
+          if (state[child] == Visit::kNew) stack.push_back({child});
+          continue;
+        }
+        int32_t bottom = l.box.top + l.box.height;
+        for (size_t child : inside[k]) {
+          const Laid& in = laid[child];
+          if (in.box.height > in.designHeight || in.shifted > 0)
+            bottom = std::max(bottom, in.box.top + in.box.height);
+        }
+        if (l.c->stretch) l.box.height = bottom - l.box.top;
+      }
+      state[k] = Visit::kDone;
+      stack.pop_back();
     }
-    state[k] = Visit::kDone;
-  };
-  for (size_t k = 0; k < laid.size(); ++k) settle(settle, k);
+  }
 }
 
 PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data) {

@@ -15,6 +15,13 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Shaped texts kept, in bytes (text and glyphs), before they are let go.
+constexpr size_t kMaxShapedBytes = 16u << 20;
+// Widths in Qt's text layout stay below this many pixels, far from what its
+// fixed point holds, for characters up to this many ems wide.
+constexpr double kMaxShapedWidth = 1 << 23;
+constexpr double kMaxEmsPerChar = 4;
+
 // Decodes one UTF-8 sequence at the front of `s` and removes it; a malformed
 // sequence yields U+FFFD for its first byte.
 char32_t NextChar(std::string_view& s) {
@@ -145,19 +152,31 @@ const FontFace::Shaped* FontFace::ShapedText(std::string_view utf8) {
 }
 
 const FontFace::Shaped& FontFace::Layout(std::string_view utf8) {
-  auto [it, added] = shaped_.try_emplace(std::string(utf8));
-  Shaped& shaped = it->second;
-  if (!added) return shaped;
-  QFont font = MappedFont(spec_, rawSize_);
+  if (const auto found = shaped_.find(utf8); found != shaped_.end()) return found->second;
+  // Every distinct text shaped is kept (labels repeat on every page), up to
+  // a bound past which the texts are shaped again as they come.
+  if (shapedBytes_ > kMaxShapedBytes) {
+    shaped_.clear();
+    shapedBytes_ = 0;
+  }
+  Shaped& shaped = shaped_.try_emplace(std::string(utf8)).first->second;
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Qt lays text out in 26.6 fixed point, which a long text at a size in µm
+  // overflows (2^25 units in all): such a text is shaped at a smaller size,
+  // with unhinted advances, and scaled up.
+  const double shapingSize =
+      std::min(rawSize_, kMaxShapedWidth / (kMaxEmsPerChar * std::max<qsizetype>(1, text.size())));
+  QFont font = MappedFont(spec_, shapingSize);
   font.setStyleStrategy(QFont::PreferOutline);  // other faces may fill in
-  QTextLayout layout(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())), font);
+  QTextLayout layout(text, font);
   // Left means left in right-to-left text too: the layout aligns the runs.
   QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
   option.setWrapMode(QTextOption::NoWrap);
+  if (shapingSize < rawSize_) option.setUseDesignMetrics(true);
   layout.setTextOption(option);
   layout.beginLayout();
   QTextLine line = layout.createLine();
-  if (line.isValid()) line.setLineWidth(1e9);
+  if (line.isValid()) line.setLineWidth(kMaxShapedWidth);
   layout.endLayout();
   if (!line.isValid()) return shaped;
   // The layout's font has a whole pixel size; raw() has the exact one.
@@ -173,9 +192,11 @@ const FontFace::Shaped& FontFace::Layout(std::string_view utf8) {
         raw.setPixelSize(raw.pixelSize() * unit);
         return raw;
       }());
+    shapedBytes_ += static_cast<size_t>(run.glyphIndexes().size()) * 24;
     shaped.runs.push_back(run);
   }
   shaped.width = line.naturalTextWidth() * unit * scale_;
+  shapedBytes_ += utf8.size() + 128;
   return shaped;
 }
 

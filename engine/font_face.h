@@ -54,7 +54,7 @@ class FontFace {
     std::vector<QGlyphRun> runs;
     double width = 0;  // µm
   };
-  // Null when the text needs none of that; kept for the face's life.
+  // Null when the text needs none of that; valid until the next call.
   const Shaped* ShapedText(std::string_view utf8);
 
  private:
@@ -77,7 +77,12 @@ class FontFace {
   // in a map.
   std::array<Glyph, 0x180> low_{};
   std::unordered_map<char32_t, Glyph> high_;
-  std::unordered_map<std::string, Shaped> shaped_;
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, Shaped, TextHash, std::equal_to<>> shaped_;
+  size_t shapedBytes_ = 0;
 };
 
 // The faces in use, one per distinct FontSpec; made on first use.

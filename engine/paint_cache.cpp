@@ -33,7 +33,7 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
   if (found != texts_.end()) return found->second.placed;
 
   if (const FontFace::Shaped* shaped = face.ShapedText(text)) {
-    scratch_.shaped = &shaped->runs;  // the face keeps it
+    scratch_.shaped = &shaped->runs;  // the face keeps it until it shapes another text
     scratch_.width = shaped->width;
     return scratch_;
   }

@@ -852,6 +852,39 @@ TEST(Layout, VerticalAlignmentShiftAndBandBackground) {
   EXPECT_EQ(fill.box.height, 17000);
 }
 
+TEST(Layout, LongShiftChainsFollowTheirAnchor) {
+  // 5,000 labels, each ShiftRelativeTo the one drawn before it and listed in
+  // reverse: every one moves by what the memo grew, and nothing else moves.
+  Report r = SmallPaperReport();
+  Component memo = Text(ComponentKind::kMemo, 0, 0, 10000);
+  memo.name = "l0";
+  memo.lines = {"a", "b", "c"};
+  memo.stretch = true;
+  std::vector<Component> components;
+  for (int i = 1; i <= 5000; ++i) {
+    Component c = Label(std::to_string(i), 20000, 5000, 10000);
+    c.name = "L" + std::to_string(i);
+    c.shiftRelativeTo = "l" + std::to_string(i - 1);
+    components.push_back(c);
+  }
+  Component still = Label("still", 0, 20000, 10000);
+  still.shiftRelativeTo = "nobody";
+  components.push_back(still);
+  components.push_back(memo);
+  std::reverse(components.begin(), components.end());
+  std::rotate(components.begin(), components.begin() + 1, components.end());  // memo last
+  Band title = MakeBand(BandKind::kTitle, 30000, components);
+  title.dynamicHeight = true;
+  r.bands.push_back(title);
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  for (const char* name : {"1", "2", "2500", "5000"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Find(doc, name).baseline, 10000 + 5000 + 8000 + 3000);
+  }
+  EXPECT_EQ(Find(doc, "still").baseline, 10000 + 20000 + 3000);
+}
+
 TEST(Layout, HeaderFooterOnFirstAndLastPageAndTitlePage) {
   Report r = ListReport();
   r.bands[0].printOnFirstPage = false;  // header

@@ -16,6 +16,7 @@
 
 #include "engine/dashes.h"
 #include "engine/devices.h"
+#include "engine/font_face.h"
 #include "engine/font_map.h"
 #include "engine/gui_session.h"
 #include "engine/qt_text_measurer.h"
@@ -599,6 +600,24 @@ TEST_F(PaintTest, ScriptsTheFaceLacksComeFromAnotherFace) {
   EXPECT_NE(fonts.find("DejaVuSans"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
   EXPECT_NE(PdfText(pdf).find("Kč"), std::string::npos);
+}
+
+// A word of 20,000 Hebrew letters is 70 m wide at 10 pt: more than Qt's
+// fixed point holds in µm. It used to measure a fraction of that, so that it
+// fit one line and lost the rest.
+TEST_F(PaintTest, LongShapedTextsAreMeasuredAndShapedWhole) {
+  engine::FontFace face{FontSpec{}};
+  const std::string pair = "\u05E9\u05DC";  // shin, lamed
+  std::string word;
+  for (int i = 0; i < 10000; ++i) word += pair;
+  const double pairWidth = face.Advance(pair);
+  ASSERT_GT(pairWidth, 1000);
+  EXPECT_NEAR(face.Advance(word), 10000 * pairWidth, 0.01 * 10000 * pairWidth);
+  const engine::FontFace::Shaped* shaped = face.ShapedText(word);
+  ASSERT_NE(shaped, nullptr);
+  qsizetype glyphs = 0;
+  for (const QGlyphRun& run : shaped->runs) glyphs += run.glyphIndexes().size();
+  EXPECT_EQ(glyphs, 20000);
 }
 
 TEST_F(PaintTest, AnImageOnEveryPageIsStoredOnce) {

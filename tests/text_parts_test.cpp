@@ -40,6 +40,9 @@ TEST(TextLayout, BreakLines) {
       {"character wrap", "ab cdef", 3, WrapMode::kCharacter, "[ab ][cde][f]."},
       {"multi-byte characters", "žluťoučký kůň", 9, WrapMode::kWord, "[žluťoučký][kůň]."},
       {"narrower than a character", "ab", 0.5, WrapMode::kCharacter, "[a][b]."},
+      {"a mark stays with its letter", "ae\u0301b", 2, WrapMode::kCharacter, "[a][e\u0301][b]."},
+      {"a Hebrew point too", "\u05D0\u05D1\u05B8", 2, WrapMode::kCharacter,
+       "[\u05D0][\u05D1\u05B8]."},
   };
   layout_test::FixedMeasurer m;
   for (const Case& c : cases) {
@@ -49,6 +52,55 @@ TEST(TextLayout, BreakLines) {
   const std::vector<TextLine> lines = BreakLines("aa bb cc", FontSpec{}, 5000, WrapMode::kWord, m);
   EXPECT_EQ(lines[0].width, 5000);
   EXPECT_EQ(lines[1].width, 2000);
+}
+
+// Measures like FixedMeasurer and counts the characters it was given.
+class CountingMeasurer : public layout_test::FixedMeasurer {
+ public:
+  double Advance(const FontSpec& f, std::string_view text) override {
+    measured += text.size();
+    return FixedMeasurer::Advance(f, text);
+  }
+  size_t measured = 0;
+};
+
+TEST(TextLayout, LongWordsAreMeasuredAboutOnce) {
+  // A word of 20,000 letters in lines of 1,000: measuring every prefix of
+  // every line took 10 million letters (and shaping each, gigabytes).
+  const std::string word(20000, 'x');
+  for (WrapMode mode : {WrapMode::kCharacter, WrapMode::kWord}) {
+    SCOPED_TRACE(mode == WrapMode::kCharacter ? "character wrap" : "word wrap");
+    CountingMeasurer m;
+    const std::vector<TextLine> lines = BreakLines(word, FontSpec{}, 1000 * 1000, mode, m);
+    ASSERT_EQ(lines.size(), 20u);
+    std::string joined;
+    for (const TextLine& l : lines) joined += l.text;
+    EXPECT_EQ(joined, word);
+    EXPECT_LE(m.measured, 4 * word.size());
+  }
+}
+
+TEST(TextLayout, ShapedLinesThatMeasureWiderAreShortened) {
+  // Shaping may make letters wider together than apart: here "ab" costs
+  // 500 more than its letters. Lines still fit, and no letter is lost.
+  class Joining : public layout_test::FixedMeasurer {
+   public:
+    double Advance(const FontSpec& f, std::string_view text) override {
+      double w = FixedMeasurer::Advance(f, text);
+      for (size_t i = 0; i + 1 < text.size(); ++i) w += text.substr(i, 2) == "ab" ? 500 : 0;
+      return w;
+    }
+  } m;
+  const std::string text = "abababababab";
+  const std::vector<TextLine> lines = BreakLines(text, FontSpec{}, 4000, WrapMode::kCharacter, m);
+  std::string joined;
+  for (const TextLine& l : lines) {
+    EXPECT_LE(l.width, 4000) << l.text;
+    EXPECT_EQ(l.width, m.Advance(FontSpec{}, l.text)) << l.text;
+    joined += l.text;
+  }
+  EXPECT_EQ(joined, text);
+  EXPECT_EQ(lines[0].text, "aba");  // "abab" is 5000 together
 }
 
 TEST(TextLayout, AlignedX) {
