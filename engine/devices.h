@@ -19,9 +19,13 @@ void WritePdf(const Document& doc, const std::string& path, bool pdfa = false);
 
 // The resolutions the picture devices draw at; the option readers refuse others.
 constexpr int kMinPngDpi = 10, kMaxPngDpi = 1200;
+// The pixels a picture page may have (an A4 page at 1200 dpi has 140
+// million): each page is drawn whole in memory, four bytes a pixel.
+constexpr double kMostPngPixels = 150'000'000;
 
 // One PNG per page at `dpi`; "OUT.png" becomes "OUT-1.png", "OUT-2.png", …
-// Returns the paths written.
+// The pages are written as a set, whole or not at all (engine/page_files.h);
+// a page over kMostPngPixels is refused. Returns the paths written.
 std::vector<std::string> WritePng(const Document& doc, const std::string& path, int dpi = 150);
 
 // One picture per page in `format` ("png", "jpeg" or "bmp", the extension

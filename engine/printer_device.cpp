@@ -27,10 +27,21 @@ void PrintDocument(const Document& doc, const std::string& printerName, int copi
   const QPrinterInfo info = printerName.empty()
                                 ? QPrinterInfo::defaultPrinter()
                                 : QPrinterInfo::printerInfo(QString::fromStdString(printerName));
-  if (info.isNull())
+  if (info.isNull()) {
+    // No printer is known when the print server cannot be asked at all:
+    // that is worth saying, not "not found".
+    const std::string server = cupsServer();
+    if (http_t* http = httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC,
+                                    cupsEncryption(), 1, 5000, nullptr)) {
+      httpClose(http);
+    } else {
+      throw platform::EFCreateError("Cannot reach the print server " + Cp1250(server) +
+                                    " (is CUPS running?)");
+    }
     throw platform::EFCreateError(printerName.empty()
                                       ? std::string("No default printer is set up")
                                       : "Printer " + Cp1250(printerName) + " not found");
+  }
   const std::string name = Cp1250(info.printerName().toStdString());
   if (doc.pages.empty()) return;
   KeepHeapForBatch(doc.pages.size());

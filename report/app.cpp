@@ -96,6 +96,16 @@ class SinkToUi : public platform::MessageSink {
   UserInterface& ui_;
 };
 
+// Writing over a file the job reads would destroy it for a picture of it.
+bool WritesOverAnInput(const TFTiskform& form, const std::string& output, UserInterface& ui) {
+  for (const std::string& input : form.InputFiles())
+    if (platform::SameFile(output, input)) {
+      ui.ShowError("Cannot write " + Utf8ToWin1250(output) + ": the job reads that file");
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
@@ -268,6 +278,11 @@ int RunTiskform(int argc, const char* const* argv) {
         code = kExitError;
         break;
       }
+      const bool toFile = !o.output.empty() && o.output != "-" && o.device != "printer";
+      if (toFile && WritesOverAnInput(form, o.output, ui)) {
+        code = kExitError;
+        break;
+      }
       if (!dataDevice) {
         code = PrintToDevice(form, o, ui);
         printed = code == kExitOk;
@@ -275,7 +290,6 @@ int RunTiskform(int argc, const char* const* argv) {
       }
       // A file is written beside its target and renamed over it when
       // complete, so a failed export never leaves half a file behind.
-      const bool toFile = !o.output.empty() && o.output != "-";
       std::unique_ptr<platform::AtomicFile> file;
       FILE* out = stdout;
       if (toFile) {

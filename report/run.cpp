@@ -60,6 +60,24 @@ kord::TKordTable& TFTiskform::Table(const std::string& name) {
   throw platform::Exception("no table " + name);
 }
 
+std::vector<std::string> TFTiskform::InputFiles() const {
+  std::vector<std::string> files;
+  auto add = [&files](const std::string& windowsPath) {
+    if (windowsPath.empty()) return;
+    try {
+      files.push_back(platform::ResolvePath(windowsPath));
+    } catch (const platform::Exception&) {
+      // A name that is ambiguous here was not read either.
+    }
+  };
+  add(templatePath_);
+  for (const auto& t : tables_) {
+    add(t->DataFileName());
+    add(t->MemoFileName());
+  }
+  return files;
+}
+
 forms::MemDataset& TFTiskform::Dataset(const std::string& name) {
   for (auto& d : datasets_)
     if (d->Name() == name) return *d;

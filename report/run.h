@@ -51,6 +51,9 @@ class TFTiskform {
   // The template read for printing; nullptr when the code keeps the report's
   // own design (engine::DefaultReportDesign) or no template was read.
   const engine::Template* LoadedTemplate() const { return template_.get(); }
+  // The files the job reads (the template, the tables and their memo files)
+  // as this machine names them: no output may replace one.
+  std::vector<std::string> InputFiles() const;
   int ParamCount() const { return static_cast<int>(args_.size()); }
   const std::string& Arg(int n) const;  // 1-based; empty beyond the end
   TraceLog& Trace() { return trace_; }

@@ -202,6 +202,40 @@ TEST_F(AppTest, OutputFilesAreReplacedWhole) {
   EXPECT_NE(bad.err.find("Cannot create file none/x.csv"), std::string::npos) << bad.err;
 }
 
+TEST_F(AppTest, AnOutputThatIsAnInputIsRefused) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 5}}});
+  WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
+  std::filesystem::create_symlink(data_ + "/VP.DAT", dir_ / "vp-link.pdf");
+  const std::string table = ReadFile(data_ + "/VP.DAT"), memo = ReadFile(data_ + "/VP.TAT");
+  for (const auto& [device, output] : {std::pair<std::string, std::string>{"csv", data_ + "/VP.DAT"},
+                                       {"json", data_ + "/VP.TAT"},
+                                       {"pdf", home_ + "/RB/C1W.RTM"},
+                                       {"pdf", dir_ / "vp-link.pdf"}}) {
+    SCOPED_TRACE(output);
+    const ProgramRun r =
+        Tiskform("--device=" + device + " --output=" + output + " C1W F data VP.DAT SKSOUBOR");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Tiskform: Cannot write " + output + ": the job reads that file\n");
+  }
+  EXPECT_EQ(ReadFile(data_ + "/VP.DAT"), table);
+  EXPECT_EQ(ReadFile(data_ + "/VP.TAT"), memo);
+  EXPECT_EQ(ReadFile(home_ + "/RB/C1W.RTM"), "object TppReport\nend\n");
+}
+
+TEST_F(AppTest, AnUnreachablePrintServerIsNamedAsSuch) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 5}}});
+  WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
+  for (const char* printer : {"", " --printer=Laser"}) {
+    SCOPED_TRACE(printer);
+    const ProgramRun r = Tiskform(std::string("--device=printer") + printer +
+                                      " C1W F data VP.DAT SKSOUBOR",
+                                  "CUPS_SERVER=/nonexistent/cups.sock");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "Tiskform: Cannot reach the print server /nonexistent/cups.sock (is CUPS running?)\n");
+  }
+}
+
 TEST_F(AppTest, SpecialFilesAreRefusedWithoutWaiting) {
   WriteTable(data_, "F_VP", "VP.DAT", {{}});
   // The memo file a FIFO: no writer will ever come.

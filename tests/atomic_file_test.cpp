@@ -10,6 +10,8 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/errors.h"
 #include "test_util.h"
@@ -29,6 +31,20 @@ mode_t Mode(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode;
+}
+
+// Runs `body` in a child process that then sends itself `sig`; the status
+// the child ended with.
+int EndedBy(int sig, const std::function<void()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::kill(::getpid(), sig);
+    ::_exit(0);  // not reached: the signal ends the program
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
 }
 
 }  // namespace
@@ -153,18 +169,99 @@ TEST(AtomicFile, SignalsRemoveTheTemporaryFile) {
     SCOPED_TRACE(sig);
     testutil::TempDir dir;
     WriteFile(dir / "big.txt", "old");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = EndedBy(sig, [&] {
       AtomicFile f(dir / "big.txt");
       f.Write(std::string(1 << 20, 'x'));
-      ::kill(::getpid(), sig);
-      ::_exit(0);  // not reached: the signal ends the program
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    });
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
     EXPECT_EQ(ReadFile(dir / "big.txt"), "old");
     EXPECT_EQ(Entries(dir.path()), 1u);
+  }
+}
+
+TEST(AtomicFile, NothingIsLeftEvenBySigkill) {
+  testutil::TempDir dir;
+  WriteFile(dir / "doc.pdf", "old");
+  {
+    AtomicFile probe(dir / "probe");
+    if (!probe.TempPath().empty()) GTEST_SKIP() << "the file system makes no unnamed files";
+  }
+  const int status = EndedBy(SIGKILL, [&] {
+    AtomicFile f(dir / "doc.pdf");
+    f.Write(std::string(1 << 20, 'x'));
+  });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(ReadFile(dir / "doc.pdf"), "old");
+  EXPECT_EQ(Entries(dir.path()), 1u);
+}
+
+TEST(AtomicFile, ParkedFilesWaitWithoutADescriptorAndGoOnASignal) {
+  testutil::TempDir dir;
+  // Committed together: every file arrives.
+  {
+    std::vector<std::unique_ptr<AtomicFile>> set;
+    for (int i = 0; i < 3; ++i) {
+      set.push_back(std::make_unique<AtomicFile>(dir / ("p" + std::to_string(i))));
+      set.back()->Write("page " + std::to_string(i));
+      set.back()->Park();
+      EXPECT_LT(set.back()->fd(), 0);
+      EXPECT_FALSE(std::filesystem::exists(dir / ("p" + std::to_string(i))));
+    }
+    for (auto& f : set) f->Commit();
+  }
+  EXPECT_EQ(ReadFile(dir / "p2"), "page 2");
+  EXPECT_EQ(Entries(dir.path()), 3u);
+  // Far more waiting files than a fixed table would hold: a signal removes all.
+  const int status = EndedBy(SIGTERM, [&] {
+    std::vector<std::unique_ptr<AtomicFile>> set;
+    for (int i = 0; i < 100; ++i) {
+      set.push_back(std::make_unique<AtomicFile>(dir / ("q" + std::to_string(i))));
+      set.back()->Write("page");
+      set.back()->Park();
+    }
+  });
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  EXPECT_EQ(Entries(dir.path()), 3u);
+}
+
+TEST(AtomicFile, LinksOfOtherUsersInASharedFolderAreNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make another user's link";
+  testutil::TempDir dir;
+  // A sticky folder anyone may write, as /tmp; a file of ours elsewhere.
+  const std::string shared = dir / "shared";
+  std::filesystem::create_directory(shared);
+  ::chmod(shared.c_str(), 01777);
+  WriteFile(dir / "passwd", "root:x:0:0");
+  const uid_t other = 4242;
+  struct Case {
+    const char* name;
+    uid_t linkOwner, folderOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link is refused", other, 0, false},
+      {"our own link is followed", 0, 0, true},
+      {"the folder owner's link is followed", other, other, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string link = shared + "/out.pdf";
+    std::filesystem::remove(link);
+    WriteFile(dir / "passwd", "root:x:0:0");
+    std::filesystem::create_symlink(dir / "passwd", link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+    if (c.followed) {
+      WriteFileAtomically(link, "pdf");
+      EXPECT_EQ(ReadFile(dir / "passwd"), "pdf");
+    } else {
+      try {
+        WriteFileAtomically(link, "pdf");
+        ADD_FAILURE() << "no error";
+      } catch (const platform::EFCreateError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file " + link + ": Permission denied");
+      }
+      EXPECT_EQ(ReadFile(dir / "passwd"), "root:x:0:0");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
   }
 }

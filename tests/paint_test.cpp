@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -268,6 +269,67 @@ TEST_F(PaintTest, FailedPngWriteTakesBackTheEarlierPages) {
     EXPECT_THROW(engine::WritePng(doc, dir_ / "out.png", 50), platform::EWriteError);
   }
   EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"probe-1.png", "probe-2.png"}));
+}
+
+TEST_F(PaintTest, PngPageSetsAreWholeAndReplaceTheOlderSet) {
+  Document three = PayslipDoc();
+  three.pages.push_back(three.pages.front());
+  three.pages.push_back(three.pages.front());
+  engine::WritePng(three, dir_ / "out.png", 20);
+  testutil::WriteFile(dir_ / "out-9.png", "not of the set");
+  // A shorter run: its pages, and none of the longer run's after them.
+  Document one;
+  one.pages.push_back(Page{kA4Width, kA4Height, 1, {}});
+  EXPECT_EQ(engine::WritePng(one, dir_ / "out.png", 20), std::vector<std::string>{dir_ / "out-1.png"});
+  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"out-1.png", "out-9.png"}));
+  const std::string blank = testutil::ReadFile(dir_ / "out-1.png");
+
+  // A run that fails on its third page leaves the older set as it was.
+  three.pages[2].items.push_back(FilledBox({0, 0, kA4Width, kA4Height}, kRed));
+  const auto sizes = engine::WritePng(three, dir_ / "probe.png", 20);
+  {
+    FileSizeLimit limit(fs::file_size(sizes[2]) - 1);
+    EXPECT_THROW(engine::WritePng(three, dir_ / "out.png", 20), platform::EWriteError);
+  }
+  EXPECT_EQ(testutil::ReadFile(dir_ / "out-1.png"), blank);
+  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"out-1.png", "out-9.png", "probe-1.png",
+                                                            "probe-2.png", "probe-3.png"}));
+}
+
+TEST_F(PaintTest, PngPagesGoToFilesOnly) {
+  const Document doc = PayslipDoc();
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir_ / "x-1.png").c_str(), 0600), 0);
+  for (const std::string& given : {std::string("/dev/full"), dir_ / "pipe.png", dir_ / "x.png"}) {
+    SCOPED_TRACE(given);
+    try {
+      engine::WritePng(doc, given, 20);
+      ADD_FAILURE() << "no error";
+    } catch (const platform::EFCreateError& e) {
+      EXPECT_NE(std::string(e.what()).find(": a device or FIFO cannot hold a set of pages"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists("/dev/full-1.png"));
+  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"pipe.png", "x-1.png"}));
+}
+
+TEST_F(PaintTest, PngPagesHaveABoundedNumberOfPixels) {
+  // A 4 m square sheet at 150 dpi would take 2 GB of memory to draw.
+  Document doc;
+  doc.pages.push_back(Page{4'000'000, 4'000'000, 1, {}});
+  try {
+    engine::WritePng(doc, dir_ / "big.png", 150);
+    ADD_FAILURE() << "no error";
+  } catch (const platform::ERangeError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot write " + dir_ / "big-1.png" +
+                  ": the page of 4000 x 4000 mm at 150 dpi is more than the 150 million pixels a "
+                  "picture page may have; --dpi=77 or lower draws it");
+  }
+  EXPECT_TRUE(Listing(dir_.path()).empty());
+  EXPECT_EQ(engine::WritePng(doc, dir_ / "big.png", 10).size(), 1u);
 }
 
 TEST_F(PaintTest, FontMapping) {
@@ -656,6 +718,8 @@ TEST_F(PaintTest, UnknownPrinterIsNamed) {
     engine::PrintDocument(PayslipDoc(), "NoSuchPrinter");
     ADD_FAILURE() << "no error";
   } catch (const platform::EFCreateError& e) {
+    if (std::string(e.what()).rfind("Cannot reach the print server ", 0) == 0)
+      GTEST_SKIP() << "no print server to ask: " << e.what();
     EXPECT_STREQ(e.what(), "Printer NoSuchPrinter not found");
   }
 }

@@ -383,6 +383,49 @@ TEST_F(PrintTest, PrinterDeviceThroughCups) {
   std::filesystem::remove(pdf);
 }
 
+// rtm render refuses what it cannot write before it lays anything out (exit
+// 2 for a wrong option, 1 for a file that cannot be read or drawn), with a
+// message naming the file.
+TEST(RtmRender, RefusesWhatItCannotReadOrWrite) {
+  testutil::TempDir dir;
+  // Named as outputs are: a slip of the hand away from being written over.
+  const std::string form = dir / "form.pdf", data = dir / "data.png", deep = dir / "deep.json",
+                    huge = dir / "huge.rtm";
+  testutil::WriteFile(form, "object TppReport\nend\n");
+  testutil::WriteFile(data, R"({"fields":[],"records":[]})");
+  testutil::WriteFile(deep, R"({"fields":[],"records":[)" + std::string(100000, '[') +
+                                std::string(100000, ']') + "]}");
+  testutil::WriteFile(huge, "object TppReport\n  PrinterSetup.mmPaperWidth = 4000000\n"
+                            "  PrinterSetup.mmPaperHeight = 4000000\nend\n");
+  const struct {
+    std::string args;
+    int code;
+    std::string message;  // the first line of standard error
+  } cases[] = {
+      {"'" + form + "' --output=x.png --dpi=2400", 2, "rtm: --dpi takes a whole number from 10 to 1200"},
+      {"'" + form + "' --output='" + form + "'", 2, "rtm: --output names the template " + form},
+      {"'" + form + "' --data='" + data + "' --output='" + data + "'", 2,
+       "rtm: --output names the data file " + data},
+      {"'" + form + "' --data='" + deep + "' --output='" + dir / "x.pdf'", 1,
+       "rtm: " + deep + ": values nested deeper than 64 levels (at byte 86)"},
+      {"'" + huge + "' --output='" + dir / "huge.png'", 1,
+       "rtm: Cannot write " + dir / "huge-1.png" + ": the page of 4000 x 4000 mm at 150 dpi is "
+       "more than the 150 million pixels a picture page may have; --dpi=77 or lower draws it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const std::string err = dir / "err.txt";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" RTM_EXE "' render " + c.args +
+                            " >/dev/null 2>'" + err + "'";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), c.code);
+    const std::string text = testutil::ReadFile(err);
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.message);
+  }
+  EXPECT_EQ(testutil::ReadFile(form), "object TppReport\nend\n");
+  EXPECT_EQ(testutil::ReadFile(data), R"({"fields":[],"records":[]})");
+  EXPECT_FALSE(std::filesystem::exists(dir / "huge-1.png"));
+}
+
 // Every report definition of the corpus renders to PDF with no data; what the
 // engine skips is listed, never an error.
 TEST(RtmRender, EveryCorpusReportRendersToPdf) {

@@ -121,7 +121,6 @@ TEST_F(RtmTest, Usage) {
                {{"check", "--json=yes", "x.rtm"}, 2},
                {{"render"}, 2},
                {{"render", "x.rtm", "--output"}, 2},
-               {{"render", "x.rtm", "--output=x.png", "--dpi=2400"}, 2},
                {{"draw", "x.rtm"}, 2},
                {{"--help"}, 0},
                {{"--help", "check"}, 0},

@@ -11,6 +11,7 @@
 #include "engine/object_tree.h"
 #include "engine/qt_text_measurer.h"
 #include "engine/report_model.h"
+#include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
@@ -93,6 +94,14 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         << engine::ExportDeviceNames() << ")\n";
     return kExitUsage;
   }
+  // Writing over what is read would destroy it for a picture of it.
+  std::vector<std::pair<std::string, const char*>> inputs{{templatePath, "template"}};
+  for (const DataOption& d : data) inputs.emplace_back(d.path, "data file");
+  for (const auto& [input, what] : inputs)
+    if (platform::SameFile(output, input)) {
+      err << "rtm: --output names the " << what << " " << input << "\n";
+      return kExitUsage;
+    }
   try {
     const engine::Template tmpl = engine::LoadTemplateFile(templatePath);
     const RenderData records(data, links);
