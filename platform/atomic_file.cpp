@@ -190,7 +190,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
   // A file without a name where the file system makes one: nothing is left
   // behind whatever ends the program, even SIGKILL. It gets a name only in
   // Commit() (or Park()).
-  fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  fd_ = ::open(FolderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd_ < 0) NameTemp(-1);
   if (keepMode_) keepsOwner_ = ::fchown(fd_, uid_, gid_) == 0;
 }

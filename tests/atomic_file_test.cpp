@@ -265,3 +265,13 @@ TEST(AtomicFile, LinksOfOtherUsersInASharedFolderAreNotFollowed) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
   }
 }
+
+TEST(AtomicFile, WritersMayReadBackWhatTheyWrote) {
+  // The TIFF and PostScript writers read their own output through the descriptor.
+  testutil::TempDir dir;
+  AtomicFile f(dir / "pages.tif");
+  f.Write("II*+rest");
+  char head[4] = {};
+  EXPECT_EQ(::pread(f.fd(), head, sizeof head, 0), 4);
+  EXPECT_EQ(std::string(head, 3), "II*");
+}
