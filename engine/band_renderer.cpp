@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <string_view>
 #include <unordered_map>
 
@@ -234,6 +235,12 @@ BandRenderer::TextBox BandRenderer::LayText(const Component& c, const std::strin
                         : (c.wordWrap || IsMemoKind(c.kind)) ? WrapMode::kWord
                                                                   : WrapMode::kNone;
   const double inner = std::max<int32_t>(1, design.width - 2 * t.pad);
+  if (const char32_t missing = measurer_.MissingCharacter(spec, text)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+    notes_.Add(c, std::string("character ") + code +
+                      " printed as an empty box: no installed font has it");
+  }
   if (text.find('\t') == std::string::npos) {
     t.lines = BreakLines(text, spec, inner, mode, measurer_);
   } else {

@@ -62,6 +62,11 @@ bool NeedsLayout(char32_t c, quint32 glyph) {
   return glyph == 0 || (c >= 0x0590 && c < 0x1100) || (c >= 0xFB1D && c <= 0xFEFC);
 }
 
+// Marks that steer the layout (joiners, direction marks) and print nothing.
+bool IsInvisible(char32_t c) {
+  return QChar::category(static_cast<uint>(c)) == QChar::Other_Format;
+}
+
 bool NeedsComposing(std::string_view utf8) {
   for (size_t i = 0; i + 1 < utf8.size(); ++i) {
     const auto b0 = static_cast<unsigned char>(utf8[i]);
@@ -70,6 +75,19 @@ bool NeedsComposing(std::string_view utf8) {
   }
   return false;
 }
+
+// The weight class of the face's file: a face asked for bold that has no
+// bold cut comes back regular, and Qt's emboldening does not reach the PDF.
+bool LacksBold(const QRawFont& raw) {
+  const QByteArray os2 = raw.fontTable("OS/2");
+  if (os2.size() < 6) return raw.weight() < QFont::DemiBold;
+  const int weight = (static_cast<unsigned char>(os2[4]) << 8) | static_cast<unsigned char>(os2[5]);
+  return weight < QFont::DemiBold;
+}
+
+// How far a second print of a glyph stands to the right of the first to
+// make a regular face bold, as a share of the em.
+constexpr double kEmboldening = 1.0 / 30;
 
 }  // namespace
 
@@ -87,6 +105,8 @@ FontFace::FontFace(const FontSpec& spec) : spec_(spec) {
   // forms' Windows text drawing stepped them; the face's extra leading is
   // not added.
   metrics_.lineSpacing = metrics_.ascent + metrics_.descent;
+  if ((spec.bold || NameImpliesBold(spec.name)) && LacksBold(raw_))
+    emboldening_ = rawSize_ * kEmboldening;
 }
 
 const FontFace::Glyph& FontFace::Lookup(char32_t c) {
@@ -167,6 +187,7 @@ const FontFace::Shaped& FontFace::Layout(std::string_view utf8) {
   const double shapingSize =
       std::min(rawSize_, kMaxShapedWidth / (kMaxEmsPerChar * std::max<qsizetype>(1, text.size())));
   QFont font = MappedFont(spec_, shapingSize);
+  font.setFamilies(FallbackFamilies(font.family().toStdString()));
   font.setStyleStrategy(QFont::PreferOutline);  // other faces may fill in
   QTextLayout layout(text, font);
   // Left means left in right-to-left text too: the layout aligns the runs.
@@ -194,10 +215,28 @@ const FontFace::Shaped& FontFace::Layout(std::string_view utf8) {
       }());
     shapedBytes_ += static_cast<size_t>(run.glyphIndexes().size()) * 24;
     shaped.runs.push_back(run);
+    if (font.bold() && LacksBold(run.rawFont())) {
+      for (QPointF& p : positions) p.rx() += run.rawFont().pixelSize() * kEmboldening;
+      run.setPositions(positions);
+      shapedBytes_ += static_cast<size_t>(run.glyphIndexes().size()) * 24;
+      shaped.runs.push_back(run);
+    }
   }
   shaped.width = line.naturalTextWidth() * unit * scale_;
   shapedBytes_ += utf8.size() + 128;
+  ForEachChar(utf8, [&](char32_t c, bool) {
+    if (shaped.missing || Lookup(c).index != 0 || IsInvisible(c)) return;
+    const bool found = std::any_of(shaped.runs.begin(), shaped.runs.end(), [&](const QGlyphRun& r) {
+      return r.rawFont().supportsCharacter(static_cast<uint>(c));
+    });
+    if (!found) shaped.missing = c;
+  });
   return shaped;
+}
+
+char32_t FontFace::MissingCharacter(std::string_view utf8) {
+  const Shaped* shaped = ShapedText(utf8);
+  return shaped ? shaped->missing : 0;
 }
 
 int FontFace::InnerSpaces(std::string_view utf8) {

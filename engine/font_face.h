@@ -33,6 +33,9 @@ class FontFace {
   const QRawFont& raw() const { return raw_; }
   double scale() const { return scale_; }
   const FontMetrics& metrics() const { return metrics_; }
+  // For a bold font whose face has no bold cut: the glyphs print twice, the
+  // second time this far to the right (in raw()'s units). 0 otherwise.
+  double emboldening() const { return emboldening_; }
 
   // The width of `utf8` in µm.
   double Advance(std::string_view utf8);
@@ -49,13 +52,19 @@ class FontFace {
   // Text in a script that needs shaping (Hebrew, Arabic, the Indic
   // scripts) or with characters the face lacks goes through Qt's text
   // layout: shaped, in visual order, the missing characters from another
-  // installed face. Its runs in raw()'s units from (0, 0) on the baseline.
+  // installed face. Its runs in raw()'s units from (0, 0) on the baseline,
+  // a run of a bold text in a face with no bold cut twice, shifted.
   struct Shaped {
     std::vector<QGlyphRun> runs;
-    double width = 0;  // µm
+    double width = 0;     // µm
+    char32_t missing = 0;  // the first character no installed face has
   };
   // Null when the text needs none of that; valid until the next call.
   const Shaped* ShapedText(std::string_view utf8);
+
+  // The first character of `utf8` that no installed face has (it prints as
+  // an empty box), 0 when every one prints.
+  char32_t MissingCharacter(std::string_view utf8);
 
  private:
   struct Glyph {
@@ -72,6 +81,7 @@ class FontFace {
   QRawFont raw_;
   double scale_ = 1;
   double rawSize_ = 0;
+  double emboldening_ = 0;
   FontMetrics metrics_;
   // Latin-1 and Latin Extended-A (all the Czech letters) in a table; the rest
   // in a map.

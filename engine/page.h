@@ -102,6 +102,10 @@ class TextMeasurer {
   virtual ~TextMeasurer() = default;
   virtual FontMetrics Metrics(const FontSpec& font) = 0;
   virtual double Advance(const FontSpec& font, std::string_view utf8) = 0;
+  // The first character of `utf8` that no face prints, 0 when all print.
+  virtual char32_t MissingCharacter(const FontSpec& /*font*/, std::string_view /*utf8*/) {
+    return 0;
+  }
 };
 
 }  // namespace engine

@@ -60,6 +60,7 @@ class PagePainter {
       for (const QGlyphRun& run : *placed.shaped) DrawRun(text, face, run);
     } else {
       DrawRun(text, face, placed.run);
+      if (face.emboldening() > 0) DrawRun(text, face, placed.run, face.emboldening());
     }
     if (face.spec().underline || face.spec().strikeOut) Decorate(text, face, placed.width);
     if (clip) painter_.restore();
@@ -131,15 +132,16 @@ class PagePainter {
   }
 
  private:
-  void DrawRun(const TextRun& text, const FontFace& face, const QGlyphRun& run) {
+  // `dx` in raw units.
+  void DrawRun(const TextRun& text, const FontFace& face, const QGlyphRun& run, double dx = 0) {
     if (face.scale() == 1) {
-      painter_.drawGlyphRun(QPointF(text.x, text.baseline), run);
+      painter_.drawGlyphRun(QPointF(text.x + dx, text.baseline), run);
       return;
     }
     painter_.save();
     painter_.translate(text.x, text.baseline);
     painter_.scale(face.scale(), face.scale());
-    painter_.drawGlyphRun(QPointF(0, 0), run);
+    painter_.drawGlyphRun(QPointF(dx, 0), run);
     painter_.restore();
   }
 

@@ -13,6 +13,7 @@ class QtTextMeasurer : public TextMeasurer {
  public:
   FontMetrics Metrics(const FontSpec& font) override;
   double Advance(const FontSpec& font, std::string_view utf8) override;
+  char32_t MissingCharacter(const FontSpec& font, std::string_view utf8) override;
 
   // The installed family a font is measured (and printed) in.
   QString FamilyOf(const FontSpec& font);

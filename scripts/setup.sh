@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-default}
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev qt6-base-dev poppler-utils
-          fonts-liberation2 fonts-dejavu-core libcups2-dev
+          fonts-liberation2 fonts-dejavu-core fonts-wqy-zenhei libcups2-dev
           xvfb xauth xdotool
           qt6-svg-dev qt6-image-formats-plugins libtiff-dev libpoppler-glib-dev
           libxlsxwriter-dev

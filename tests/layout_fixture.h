@@ -12,7 +12,8 @@
 namespace layout_test {
 
 // Every character is 1000 µm wide at 10 pt (scaled with the size); a line
-// is 4000 µm high with an ascent of 3000.
+// is 4000 µm high with an ascent of 3000. No face has the Egyptian
+// hieroglyph U+13000.
 class FixedMeasurer : public engine::TextMeasurer {
  public:
   engine::FontMetrics Metrics(const engine::FontSpec& f) override {
@@ -23,6 +24,9 @@ class FixedMeasurer : public engine::TextMeasurer {
     size_t chars = 0;
     for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
     return static_cast<double>(chars) * 1000 * f.pointSize / 10;
+  }
+  char32_t MissingCharacter(const engine::FontSpec&, std::string_view text) override {
+    return text.find("\xF0\x93\x80\x80") != std::string_view::npos ? 0x13000 : 0;
   }
 };
 

@@ -647,6 +647,28 @@ TEST(Layout, NotesForWhatIsNotPrinted) {
   EXPECT_EQ(notes[1].text, "ppDBBarCode1 (TppDBBarCode): barcode not printed: it names no data field");
 }
 
+// A text with a character no face has: noted once, however many records print it.
+TEST(Layout, CharactersNoFaceHasAreNoted) {
+  Report r = SmallPaperReport();
+  Component glyph = Label("\U00013000 Kč", 0, 0, 10000);
+  glyph.name = "ppLabel1";
+  glyph.className = "TppLabel";
+  Component field = DBText("N", 0, 0, 10000);
+  field.name = "ppDBText1";
+  field.className = "TppDBText";
+  field.displayFormat = "\U00013000 0";
+  r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {glyph, field}));
+  TableSource src = Numbers(3);
+  std::vector<Note> notes;
+  FixedMeasurer m;
+  LayOutReport(r, &src, m, Options(&notes));
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].text,
+            "ppLabel1 (TppLabel): character U+13000 printed as an empty box: no installed font has it");
+  EXPECT_EQ(notes[1].text,
+            "ppDBText1 (TppDBText): character U+13000 printed as an empty box: no installed font has it");
+}
+
 TEST(Layout, SystemVariables) {
   Report r = SmallPaperReport();
   Component date = SysVar(SystemVarType::kDate);

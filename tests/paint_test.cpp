@@ -355,6 +355,15 @@ TEST_F(PaintTest, FontMapping) {
       {"DejaVu Serif", "DejaVu Serif"},
       {"Nazanin", "DejaVu Sans"},
       {"", "DejaVu Sans"},
+      {"Arial Black", "Liberation Sans"},
+      {"Arial Rounded MT Bold", "Liberation Sans"},
+      {"Segoe UI Semibold", "Liberation Sans"},
+      {"Times New Roman Bold CE", "Liberation Serif"},
+      {"Arial Narrow Light", "Liberation Sans"},
+      {"宋体", "WenQuanYi Zen Hei"},
+      {"SimSun", "WenQuanYi Zen Hei"},
+      {"ＭＳ ゴシック", "WenQuanYi Zen Hei"},
+      {"Batang", "WenQuanYi Zen Hei"},
   };
   EnsureApp();
   engine::QtTextMeasurer measurer;
@@ -365,6 +374,28 @@ TEST_F(PaintTest, FontMapping) {
     spec.name = c.templateName;
     EXPECT_EQ(measurer.FamilyOf(spec).toStdString(), c.family);  // the face really loaded
   }
+}
+
+// A weight in the face's name prints in the bold cut, as wide as the bold.
+TEST_F(PaintTest, WeightsInTheNamePrintBold) {
+  const struct {
+    const char* templateName;
+    bool bold;
+  } cases[] = {
+      {"Arial Black", true},     {"Arial Rounded MT Bold", true}, {"Segoe UI Semibold", true},
+      {"Franklin Gothic Demi", true}, {"Arial Heavy CE", true}, {"Arial", false},
+      {"Arial Narrow", false},   {"Segoe UI Light", false},       {"Bold", false},
+  };
+  engine::QtTextMeasurer measurer;
+  FontSpec bold;
+  bold.bold = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templateName);
+    EXPECT_EQ(engine::NameImpliesBold(c.templateName), c.bold);
+  }
+  FontSpec black;
+  black.name = "Arial Black";
+  EXPECT_EQ(measurer.Advance(black, "Mzda 100"), measurer.Advance(bold, "Mzda 100"));
 }
 
 TEST_F(PaintTest, MeasuresLikeArial) {
@@ -680,6 +711,97 @@ TEST_F(PaintTest, LongShapedTextsAreMeasuredAndShapedWhole) {
   qsizetype glyphs = 0;
   for (const QGlyphRun& run : shaped->runs) glyphs += run.glyphIndexes().size();
   EXPECT_EQ(glyphs, 20000);
+}
+
+// Chinese, Japanese and Korean print from the CJK face whatever face the
+// template names, and the PDF's text reads back as printed: common
+// ideographs (厂 人 工) share their glyph with a Kangxi radical in some
+// faces, and would copy out as the radical.
+TEST_F(PaintTest, CjkPrintsAndReadsBackFromThePdf) {
+  const struct {
+    const char* font;
+    const char* text;
+  } cases[] = {
+      {"Arial", "本厂编号: 人工 12"},
+      {"宋体", "客户代码: 投产人员"},
+      {"MS Gothic", "ひらがな カタカナ"},
+      {"Batang", "한국어 급여"},
+      {"Times New Roman", "臺灣 Mzda"},
+  };
+  engine::QtTextMeasurer measurer;
+  Document doc;
+  Page page;
+  page.width = kA4Width;
+  page.height = 100000;
+  int32_t baseline = 10000;
+  for (const auto& c : cases) {
+    FontSpec spec;
+    spec.name = c.font;
+    EXPECT_EQ(measurer.MissingCharacter(spec, c.text), 0u) << c.font;
+    EXPECT_GT(measurer.Advance(spec, c.text), measurer.Advance(spec, "12")) << c.font;
+    page.items.push_back(Text(doc, 20000, baseline, c.text, spec));
+    baseline += 10000;
+  }
+  doc.pages.push_back(page);
+  const std::string pdf = dir_ / "cjk.pdf";
+  engine::WritePdf(doc, pdf);
+  const std::string text = PdfText(pdf);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.font);
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+  EXPECT_NE(testutil::Shell("pdffonts '" + pdf + "'").find("WenQuanYi"), std::string::npos);
+}
+
+int DarkPixels(const QImage& image, QRect area) {
+  int dark = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+
+// The CJK face has no bold cut: bold text prints each glyph twice, a little
+// apart, darker on paper and once in the PDF's text.
+TEST_F(PaintTest, BoldWithoutABoldCutPrintsBold) {
+  Document doc;
+  Page page;
+  page.width = kA4Width;
+  page.height = 40000;
+  FontSpec regular;
+  regular.name = "宋体";
+  regular.pointSize = 14;
+  FontSpec bold = regular;
+  bold.bold = true;
+  page.items.push_back(Text(doc, 10000, 10000, "本厂编号 Sheet", regular));
+  page.items.push_back(Text(doc, 10000, 30000, "本厂编号 Sheet", bold));
+  doc.pages.push_back(page);
+  const std::string pdf = dir_ / "bold.pdf";
+  engine::WritePdf(doc, pdf);
+  const std::string text = PdfText(pdf);
+  const size_t first = text.find("本厂编号 Sheet");
+  ASSERT_NE(first, std::string::npos) << text;
+  const size_t second = text.find("本厂编号 Sheet", first + 1);
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_EQ(text.find("本厂编号 Sheet", second + 1), std::string::npos) << text;
+
+  const auto png = engine::WritePng(doc, dir_ / "bold.png", 100);
+  const QImage image = Load(png.at(0));
+  const int px = 100 * 6000 / 25400;  // rows of 6 mm over each baseline
+  const int thin = DarkPixels(image, QRect(0, 10000 * 100 / 25400 - px, image.width(), px));
+  const int thick = DarkPixels(image, QRect(0, 30000 * 100 / 25400 - px, image.width(), px));
+  EXPECT_GT(thin, 0);
+  EXPECT_GT(thick, thin * 5 / 4);
+}
+
+// A character no installed face has is named, once the face is known.
+TEST_F(PaintTest, CharactersNoFaceHasAreFound) {
+  if (!testutil::Shell("fc-list ':charset=13000' family").empty())
+    GTEST_SKIP() << "a face with Egyptian hieroglyphs is installed";
+  engine::QtTextMeasurer measurer;
+  const FontSpec arial;
+  EXPECT_EQ(measurer.MissingCharacter(arial, "Kč 本 ا"), 0u);
+  EXPECT_EQ(measurer.MissingCharacter(arial, "a\u200Db"), 0u);  // a joiner prints nothing
+  EXPECT_EQ(measurer.MissingCharacter(arial, "Kč \U00013000 x"), 0x13000u);
 }
 
 TEST_F(PaintTest, AnImageOnEveryPageIsStoredOnce) {
