@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/record_source.h"
+#include "engine/record_table.h"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ class DataFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The file is read as a stream of tokens straight into a compact table,
+// never as a whole tree: a file costs about what its values take.
 class JsonRecordSource : public RecordSource {
  public:
   // Reads the whole file; throws DataFileError naming the file and the problem.
@@ -32,16 +35,22 @@ class JsonRecordSource : public RecordSource {
   bool Next() override;
   bool Eof() const override { return current_ >= records_.size(); }
   FieldValue Value(int index) const override;
+  const RecordTable* Table() const override { return &records_; }
 
   const std::string& Code() const { return code_; }
   const std::string& Dataset() const { return dataset_; }
   const std::string& TemplatePath() const { return template_; }
 
  private:
+  friend class JsonRecordReader;
+  void Load();  // decodes the current record into row_
+
   std::string code_, dataset_, template_;
   std::vector<FieldInfo> fields_;
-  std::vector<std::vector<FieldValue>> records_;
+  RecordTable records_;
   size_t current_ = 0;
+  std::vector<FieldValue> row_;
+  std::vector<size_t> rowValues_;
 };
 
 }  // namespace engine

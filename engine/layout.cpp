@@ -98,19 +98,81 @@ class Layouter {
   std::vector<bool> isGroupHeader_;
   FlowItem pending_;  // flags of a group without a header band, for the next item
 
-  // Values of the main report's calculations after each flow item, for the
-  // page bands (a page footer's total is the total up to that page).
+  // The page bands' calculations: a page footer's total is the main
+  // report's total up to that page, known only once the flow is broken into
+  // pages. What changes them (a record added, a group's reset) is logged as
+  // the main report is walked, and played again, in order, as the pages ask;
+  // the totals are kept once and updated in place, never copied per band.
+  struct CalcEvent {
+    int32_t stamp;      // the flow's size when it happened
+    int32_t group;      // >= 0: that group's calculations reset; -1: a record added
+    uint32_t cursorAt;  // a record: where the sets' cursors are in eventCursors_
+  };
+  void LogRecordAdded();
+  void LogGroupReset(int group);
+  // The page calculations' values as they were when flow item `flowIndex` was made.
+  const std::vector<std::optional<double>>& PageCalcValues(int flowIndex);
+
   Walk* mainWalk_ = nullptr;
   std::vector<const Component*> pageCalcs_;
-  std::vector<std::vector<std::optional<double>>> calcSnapshots_;
+  std::vector<int> pageCalcGroup_;       // each one's reset group, -1 for the report
+  std::vector<FieldRef> pageCalcField_;  // and the field it adds up
+  std::vector<CalcEvent> calcEvents_;
+  std::vector<int> eventCursors_;
+  std::vector<Accumulator> replayed_;  // the page calculations after events [0, replayNext_)
+  size_t replayNext_ = 0;
+  int replayedUpTo_ = -1;
+  std::vector<std::optional<double>> pageValues_;
 };
+
+void Layouter::LogRecordAdded() {
+  if (pageCalcs_.empty()) return;
+  calcEvents_.push_back({static_cast<int32_t>(flow_.size()), -1, static_cast<uint32_t>(eventCursors_.size())});
+  eventCursors_.insert(eventCursors_.end(), cursor_.begin(), cursor_.end());
+}
+
+void Layouter::LogGroupReset(int group) {
+  if (pageCalcs_.empty()) return;
+  calcEvents_.push_back({static_cast<int32_t>(flow_.size()), group, 0});
+}
+
+const std::vector<std::optional<double>>& Layouter::PageCalcValues(int flowIndex) {
+  if (flowIndex < replayedUpTo_) {
+    replayed_.assign(pageCalcs_.size(), Accumulator());
+    replayNext_ = 0;
+  }
+  replayed_.resize(pageCalcs_.size());
+  replayedUpTo_ = flowIndex;
+  for (; replayNext_ < calcEvents_.size() && calcEvents_[replayNext_].stamp <= flowIndex; ++replayNext_) {
+    const CalcEvent& e = calcEvents_[replayNext_];
+    for (size_t k = 0; k < pageCalcs_.size(); ++k) {
+      if (e.group >= 0) {
+        if (pageCalcGroup_[k] == e.group) replayed_[k].Reset();
+        continue;
+      }
+      const FieldRef f = pageCalcField_[k];
+      if (f.set < 0 || f.field < 0) {
+        replayed_[k].AddRecord();
+        continue;
+      }
+      // A set nobody traverses stays on its first record.
+      const int at = std::max(0, eventCursors_[e.cursorAt + static_cast<size_t>(f.set)]);
+      if (static_cast<size_t>(at) < sets_[f.set].Size())
+        replayed_[k].Add(sets_[f.set].Records().Value(static_cast<size_t>(at), static_cast<size_t>(f.field)));
+      else
+        replayed_[k].AddRecord();
+    }
+  }
+  pageValues_.clear();
+  for (size_t k = 0; k < pageCalcs_.size(); ++k) pageValues_.push_back(replayed_[k].Value(pageCalcs_[k]->calcType));
+  return pageValues_;
+}
 
 const Row* Layouter::CurrentRow(int set) const {
   if (set < 0) return nullptr;
-  const std::vector<Row>& records = sets_[set].records;
   // A set nobody traverses stays on its first record.
   const int at = cursor_[static_cast<size_t>(set)] >= 0 ? cursor_[static_cast<size_t>(set)] : 0;
-  return static_cast<size_t>(at) < records.size() ? &records[static_cast<size_t>(at)] : nullptr;
+  return sets_[set].RowAt(at);
 }
 
 DataContext Layouter::Data(int set, Calcs* calcs) {
@@ -147,7 +209,7 @@ int Layouter::GroupField(const Walk& w, const Group& g) {
   if (w.set < 0) return -1;
   const RecordSet& set = sets_[w.set];
   const int index = set.FieldIndex(field);
-  if (index < 0 && !set.records.empty())
+  if (index < 0 && set.Size() > 0)
     notes_.Add(0, g.name + ": the data has no field " + field + "; the group never breaks");
   return index;
 }
@@ -171,15 +233,6 @@ void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, bool groupHead
       flow_[j].keepWithNext = below;
       below += flow_[j].height;
     }
-  }
-  if (!pageCalcs_.empty() && mainWalk_) {
-    std::vector<std::optional<double>> values;
-    for (const Component* c : pageCalcs_) {
-      const auto it = mainWalk_->calcs.acc.find(c);
-      values.push_back(it == mainWalk_->calcs.acc.end() ? std::nullopt
-                                                         : it->second.Value(c->calcType));
-    }
-    calcSnapshots_.push_back(std::move(values));
   }
 }
 
@@ -283,6 +336,12 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
     w.calcs.resetGroup.push_back(group);
     w.calcs.acc.emplace(c, Accumulator());
   }
+  if (depth == 0)
+    for (const Component* c : pageCalcs_) {
+      const auto it = std::find(w.calcs.list.begin(), w.calcs.list.end(), c);
+      pageCalcGroup_.push_back(it == w.calcs.list.end() ? -1 : w.calcs.resetGroup[static_cast<size_t>(it - w.calcs.list.begin())]);
+      pageCalcField_.push_back(renderer_->FieldOf(*c, w.set));
+    }
   if (r.columns > 1 && depth > 0)
     notes_.Add(0, r.name + ": " + std::to_string(r.columns) + " columns of a subreport printed as one");
   const bool columnar = depth == 0 && r.columns > 1;
@@ -311,11 +370,10 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
   std::vector<int> field(groups), openHeader(groups, -1), groupBegin(groups, begin);
   std::vector<size_t> groupStart(groups, 0);
   for (size_t g = 0; g < groups; ++g) field[g] = GroupField(w, r.groups[g]);
-  auto key = [&](size_t g, int at) -> const FieldValue* {
-    static const FieldValue kNone;
+  auto key = [&](size_t g, int at) -> FieldValue {
     const int rec = w.rows[static_cast<size_t>(at)];
-    if (field[g] < 0 || rec < 0) return &kNone;
-    return &sets_[w.set].records[static_cast<size_t>(rec)][static_cast<size_t>(field[g])];
+    if (field[g] < 0 || rec < 0) return {};
+    return sets_[w.set].Records().Value(static_cast<size_t>(rec), static_cast<size_t>(field[g]));
   };
   auto reprints = [&](size_t upTo) {
     std::vector<int> out = outerReprints;
@@ -338,6 +396,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
       }
       for (size_t k = 0; k < w.calcs.list.size(); ++k)
         if (w.calcs.resetGroup[k] == static_cast<int>(g)) w.calcs.acc[w.calcs.list[k]].Reset();
+      if (&w == mainWalk_) LogGroupReset(static_cast<int>(g));
       if (grp.keepTogether && flow_.size() > groupStart[g]) {
         int32_t total = 0;
         for (size_t k = groupStart[g]; k < flow_.size(); ++k) total += flow_[k].height;
@@ -353,7 +412,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
       level = 0;
     } else {
       for (size_t g = 0; g < groups && level == groups; ++g)
-        if (!(*key(g, rec) == *key(g, rec - 1))) level = g;
+        if (!(key(g, rec) == key(g, rec - 1))) level = g;
       closeGroups(level, rec - 1);
     }
     // Groups that open together start one page, before the first band any of
@@ -372,7 +431,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
         int groupEnd = rec + 1;
         while (groupEnd < end) {
           bool same = true;
-          for (size_t k = 0; k <= g && same; ++k) same = *key(k, groupEnd) == *key(k, rec);
+          for (size_t k = 0; k <= g && same; ++k) same = key(k, groupEnd) == key(k, rec);
           if (!same) break;
           ++groupEnd;
         }
@@ -395,6 +454,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
       else
         acc.AddRecord();
     }
+    if (&w == mainWalk_ && record >= 0) LogRecordAdded();
     if (const Band* detail = FirstBand(r, BandKind::kDetail)) {
       FlowItem item;
       item.columnar = columnar;
@@ -428,10 +488,13 @@ PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowInd
   const PrinterSetup& ps = report_.printerSetup;
   part.parentWidth = ps.paperWidth - ps.marginLeft - ps.marginRight;
   part.background = band.background;
+  const std::vector<std::optional<double>>* values =
+      !pageCalcs_.empty() && flowIndex >= 0 && static_cast<size_t>(flowIndex) < flow_.size()
+          ? &PageCalcValues(flowIndex)
+          : nullptr;
   if (mainSet_ >= 0) cursor_[static_cast<size_t>(mainSet_)] = record;
   DataContext data = Data(mainSet_, nullptr);
-  if (flowIndex >= 0 && static_cast<size_t>(flowIndex) < calcSnapshots_.size()) {
-    const std::vector<std::optional<double>>* values = &calcSnapshots_[static_cast<size_t>(flowIndex)];
+  if (values) {
     data.calc = [this, values](const Component& c) -> std::optional<double> {
       for (size_t k = 0; k < pageCalcs_.size(); ++k)
         if (pageCalcs_[k] == &c) return (*values)[k];
@@ -478,7 +541,7 @@ Document Layouter::Run() {
   std::fill(cursor_.begin(), cursor_.end(), -1);
 
   // Page bands are as high as designed, or as they grow with the first record.
-  const int firstRecord = mainSet_ >= 0 && !sets_[mainSet_].records.empty() ? 0 : -1;
+  const int firstRecord = mainSet_ >= 0 && sets_[mainSet_].Size() > 0 ? 0 : -1;
   int32_t heights[4] = {0, 0, 0, 0};
   for (int k = 0; k < 4; ++k)
     if (pageBands[k])

@@ -26,6 +26,15 @@ bool SamePipeline(std::string_view a, std::string_view b) {
   return SameAscii(a, b) || SameAscii(LastPart(a), LastPart(b));
 }
 
+const Row* RecordSet::RowAt(int index) const {
+  if (index < 0 || static_cast<size_t>(index) >= Size()) return nullptr;
+  if (rowAt_ != index) {
+    Records().Read(static_cast<size_t>(index), row_, rowValues_);
+    rowAt_ = index;
+  }
+  return &row_;
+}
+
 int RecordSet::FieldIndex(std::string_view field) const {
   for (size_t i = 0; i < fields.size(); ++i)
     if (SameAscii(fields[i].name, field)) return static_cast<int>(i);
@@ -43,11 +52,11 @@ RecordSets::RecordSets(const std::vector<PipelineData>& data) {
     RecordSet set;
     set.name = d.pipeline;
     set.fields = d.source->Fields();
-    for (bool ok = d.source->First(); ok && !d.source->Eof(); ok = d.source->Next()) {
-      Row row;
-      row.reserve(set.fields.size());
-      for (size_t i = 0; i < set.fields.size(); ++i) row.push_back(d.source->Value(static_cast<int>(i)));
-      set.records.push_back(std::move(row));
+    set.shared = d.source->Table();
+    if (!set.shared || set.shared->FieldCount() != set.fields.size()) {
+      set.shared = nullptr;
+      set.owned = RecordTable(set.fields.size());
+      set.owned.AddAll(*d.source);
     }
     sets_.push_back(std::move(set));
   }
@@ -85,12 +94,13 @@ int RecordSets::Find(std::string_view pipeline) const {
 std::vector<int> RecordSets::Matching(int index, const Row* masterRow) const {
   const RecordSet& set = sets_[static_cast<size_t>(index)];
   std::vector<int> out;
-  out.reserve(set.records.size());
-  for (size_t r = 0; r < set.records.size(); ++r) {
+  out.reserve(set.Size());
+  for (size_t r = 0; r < set.Size(); ++r) {
     bool match = true;
     if (set.master >= 0 && masterRow)
       for (const auto& [m, f] : set.link)
-        if (!SameKey((*masterRow)[static_cast<size_t>(m)], set.records[r][static_cast<size_t>(f)])) {
+        if (!SameKey((*masterRow)[static_cast<size_t>(m)],
+                     set.Records().Value(r, static_cast<size_t>(f)))) {
           match = false;
           break;
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/record_source.h"
+#include "engine/record_table.h"
 
 namespace engine {
 
@@ -34,11 +35,25 @@ using Row = std::vector<FieldValue>;
 struct RecordSet {
   std::string name;
   std::vector<FieldInfo> fields;
-  std::vector<Row> records;
   int master = -1;                          // the master set, -1 when not linked
   std::vector<std::pair<int, int>> link;    // (master field, field here) indices
 
   int FieldIndex(std::string_view field) const;  // ASCII case-insensitive; -1 when absent
+
+  // The records, compact: the source's own table when it keeps one, else a copy.
+  const RecordTable& Records() const { return shared ? *shared : owned; }
+  size_t Size() const { return Records().size(); }
+  // Record `index` as one value per field, or null outside the set. Valid
+  // until the next call on this set: a row is decoded when asked for.
+  const Row* RowAt(int index) const;
+
+  RecordTable owned;
+  const RecordTable* shared = nullptr;
+
+ private:
+  mutable Row row_;
+  mutable std::vector<size_t> rowValues_;
+  mutable int rowAt_ = -1;
 };
 
 // Pipeline names compare ASCII case-insensitively, a module-qualified name

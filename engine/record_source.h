@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class RecordTable;
+
 enum class FieldKind { kText, kInteger, kFloat, kCurrency, kDate, kDateTime, kBoolean, kBlob };
 
 struct FieldInfo {
@@ -43,6 +45,10 @@ class RecordSource {
 
   // Index of the field of that name, ASCII case-insensitive; -1 when absent.
   int FieldIndex(std::string_view name) const;
+
+  // Every record at once, for a source that holds them so (the layout then
+  // reads them there instead of copying them); null otherwise.
+  virtual const RecordTable* Table() const { return nullptr; }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The record sources: a JSON export read back, and the run's memory dataset.
 #include "engine/json_record_source.h"
+#include "engine/record_table.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,76 @@ TEST(JsonRecordSource, ValuesAtTheirLimits) {
   EXPECT_EQ(src.Value(0), FieldValue(int64_t{32767}));
   EXPECT_EQ(src.Value(1), FieldValue(int64_t{-2147483648LL}));
   EXPECT_EQ(src.Value(2), FieldValue(nested));
+}
+
+TEST(JsonRecordSource, ReadsInAnyOrderAndKeepsValuesAsWritten) {
+  // Records before the fields (read on a second pass, the int16 bound still
+  // known), keys in any order, fields the data does not declare, a key given
+  // twice (the last counts) and a text field holding a list or an object,
+  // which reads as the JSON it is.
+  const std::string text =
+      R"({"records":[{"T":{"b":[1,2.5,null],"a":"x\"y"},"N":7,"Z":{"deep":[1]},"S":5,"S":-6},)"
+      R"({"S":32767,"T":[true,{"k":null}],"N":null}],)"
+      R"("other":[{"x":[[[]]]}],"fields":[{"name":"S","type":"int16"},{"name":"T","type":"text"},)"
+      R"({"name":"N","type":"int32","size":0}],"code":"C"})";
+  JsonRecordSource src = JsonRecordSource::FromText(text, "d.json");
+  EXPECT_EQ(src.Code(), "C");
+  ASSERT_EQ(src.RecordCount(), 2);
+  ASSERT_TRUE(src.First());
+  EXPECT_EQ(src.Value(0), FieldValue(int64_t{-6}));
+  EXPECT_EQ(src.Value(1), FieldValue(std::string(R"({"a":"x\"y","b":[1,2.5,null]})")));
+  EXPECT_EQ(src.Value(2), FieldValue(int64_t{7}));
+  ASSERT_TRUE(src.Next());
+  EXPECT_EQ(src.Value(0), FieldValue(int64_t{32767}));
+  EXPECT_EQ(src.Value(1), FieldValue(std::string(R"([true,{"k":null}])")));
+  EXPECT_EQ(src.Value(2), FieldValue{});
+
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"records":[{"S":32768}],"fields":[{"name":"S","type":"int16"}]})",
+       "d.json: records[0].S: 32768 is too large for an int16 field"},
+      {R"({"fields":[],"records":[],"fields":[]})", "d.json: \"fields\" is given twice"},
+      {R"({"fields":[]})", "d.json: \"records\" is missing or not a list"},
+      {R"({"fields":[{"name":"A","type":"int32"}],"records":[{"A":[1]}]})",
+       "d.json: records[0].A: expected a whole number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      JsonRecordSource::FromText(c.text, "d.json");
+      ADD_FAILURE() << "no error";
+    } catch (const DataFileError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST(RecordTable, KeepsOnlyWhatIsThere) {
+  RecordTable table(5);
+  std::vector<std::pair<size_t, FieldValue>> values = {
+      {4, DateTime{45000.5}}, {0, std::string("Dvořák")}, {2, 2.5}, {1, int64_t{-7}},
+      {3, true},           {9, 1.0},                     {2, 3.5}};  // 9: no such field; 2 twice
+  table.Add(values);
+  values.clear();
+  table.Add(values);  // an empty record
+  values = {{3, false}, {0, std::string()}};
+  table.Add(values);
+  ASSERT_EQ(table.size(), 3u);
+  const std::vector<FieldValue> first = {std::string("Dvořák"), int64_t{-7}, 3.5, true,
+                                         DateTime{45000.5}};
+  std::vector<FieldValue> row;
+  std::vector<size_t> set;
+  table.Read(0, row, set);
+  EXPECT_EQ(row, first);
+  for (size_t f = 0; f < 5; ++f) EXPECT_EQ(table.Value(0, f), first[f]);
+  table.Read(1, row, set);
+  EXPECT_EQ(row, std::vector<FieldValue>(5));
+  table.Read(2, row, set);
+  EXPECT_EQ(row, (std::vector<FieldValue>{std::string(), {}, {}, false, {}}));
+  EXPECT_EQ(table.Value(2, 1), FieldValue{});
+  EXPECT_EQ(table.Value(7, 0), FieldValue{});  // no such record
 }
 
 TEST(JsonRecordSource, ReadsWhatTheJsonDeviceWrites) {

@@ -814,6 +814,31 @@ TEST(Layout, PageFooterTotalsAreTheTotalsSoFar) {
   EXPECT_EQ(Texts(doc.pages[2]).back(), "465");
 }
 
+TEST(Layout, PageFooterTotalsResetWithTheirGroup) {
+  // Groups of seven records; the footer adds up the group open at the page's
+  // end, the header counts all records before the page.
+  Report r = ListReport();
+  Group g;
+  g.name = "grpSeven";
+  g.breakName = "G";
+  r.groups.push_back(g);
+  r.bands[3].components.push_back(Calc("N", CalcType::kSum, "grpSeven", 50000));
+  r.bands[0].components.push_back(Calc("", CalcType::kCount, "", 50000));
+  std::vector<std::vector<FieldValue>> rows;
+  for (int i = 1; i <= 30; ++i) rows.push_back({static_cast<int64_t>(i), std::to_string((i - 1) / 7)});
+  TableSource src({{"N", FieldKind::kInteger}, {"G", FieldKind::kText}}, std::move(rows));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 3u);
+  // Pages hold records 1..10, 11..22 and 23..30.
+  EXPECT_EQ(Texts(doc.pages[0])[1], "0");
+  EXPECT_EQ(Texts(doc.pages[0]).back(), "27");  // 8 + 9 + 10
+  EXPECT_EQ(Texts(doc.pages[1])[1], "10");
+  EXPECT_EQ(Texts(doc.pages[1]).back(), "22");
+  EXPECT_EQ(Texts(doc.pages[2])[1], "22");
+  EXPECT_EQ(Texts(doc.pages[2]).back(), "0");  // after the summary: the group has closed
+}
+
 TEST(Layout, HostileModelsStillLayOut) {
   FixedMeasurer m;
   TableSource src = Numbers(50);
