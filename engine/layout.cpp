@@ -55,6 +55,8 @@ class Layouter {
     std::vector<const Component*> list;
     std::vector<int> resetGroup;  // index into the report's groups, -1 for the report
     std::unordered_map<const Component*, Accumulator> acc;
+    std::vector<Accumulator*> slot;  // acc's entry of each in list, looked up once
+    std::vector<FieldRef> field;     // and the field each adds up
   };
   struct Walk {
     const Report* report = nullptr;
@@ -115,11 +117,22 @@ class Layouter {
 
   Walk* mainWalk_ = nullptr;
   std::vector<const Component*> pageCalcs_;
-  std::vector<int> pageCalcGroup_;       // each one's reset group, -1 for the report
-  std::vector<FieldRef> pageCalcField_;  // and the field it adds up
+  // Calculations of the same field and reset group share one total (it
+  // keeps the sum, count, minimum and maximum alike): pageCalcTotal_ is each
+  // one's index into the totals, described by totalGroup_ and totalField_.
+  std::vector<size_t> pageCalcTotal_;
+  std::vector<int> totalGroup_;       // -1: reset only at the report's start
+  std::vector<FieldRef> totalField_;
+  std::unordered_map<const Component*, size_t> pageCalcIndex_;
   std::vector<CalcEvent> calcEvents_;
   std::vector<int> eventCursors_;
-  std::vector<Accumulator> replayed_;  // the page calculations after events [0, replayNext_)
+  struct Replayed {  // a set's record, as the play-back last read it
+    int at = -1;
+    Row values;
+    std::vector<size_t> set;
+  };
+  std::vector<Accumulator> replayed_;  // the totals after events [0, replayNext_)
+  std::vector<Replayed> replayRows_;
   size_t replayNext_ = 0;
   int replayedUpTo_ = -1;
   std::vector<std::optional<double>> pageValues_;
@@ -138,33 +151,41 @@ void Layouter::LogGroupReset(int group) {
 
 const std::vector<std::optional<double>>& Layouter::PageCalcValues(int flowIndex) {
   if (flowIndex < replayedUpTo_) {
-    replayed_.assign(pageCalcs_.size(), Accumulator());
+    replayed_.assign(totalField_.size(), Accumulator());
     replayNext_ = 0;
   }
-  replayed_.resize(pageCalcs_.size());
+  replayed_.resize(totalField_.size());
+  replayRows_.resize(static_cast<size_t>(sets_.Count()));
   replayedUpTo_ = flowIndex;
   for (; replayNext_ < calcEvents_.size() && calcEvents_[replayNext_].stamp <= flowIndex; ++replayNext_) {
     const CalcEvent& e = calcEvents_[replayNext_];
-    for (size_t k = 0; k < pageCalcs_.size(); ++k) {
+    for (size_t k = 0; k < totalField_.size(); ++k) {
       if (e.group >= 0) {
-        if (pageCalcGroup_[k] == e.group) replayed_[k].Reset();
+        if (totalGroup_[k] == e.group) replayed_[k].Reset();
         continue;
       }
-      const FieldRef f = pageCalcField_[k];
+      const FieldRef f = totalField_[k];
       if (f.set < 0 || f.field < 0) {
         replayed_[k].AddRecord();
         continue;
       }
       // A set nobody traverses stays on its first record.
       const int at = std::max(0, eventCursors_[e.cursorAt + static_cast<size_t>(f.set)]);
-      if (static_cast<size_t>(at) < sets_[f.set].Size())
-        replayed_[k].Add(sets_[f.set].Records().Value(static_cast<size_t>(at), static_cast<size_t>(f.field)));
-      else
+      if (static_cast<size_t>(at) >= sets_[f.set].Size()) {
         replayed_[k].AddRecord();
+        continue;
+      }
+      Replayed& row = replayRows_[static_cast<size_t>(f.set)];
+      if (row.at != at) {
+        sets_[f.set].Records().Read(static_cast<size_t>(at), row.values, row.set);
+        row.at = at;
+      }
+      replayed_[k].Add(row.values[static_cast<size_t>(f.field)]);
     }
   }
   pageValues_.clear();
-  for (size_t k = 0; k < pageCalcs_.size(); ++k) pageValues_.push_back(replayed_[k].Value(pageCalcs_[k]->calcType));
+  for (size_t k = 0; k < pageCalcs_.size(); ++k)
+    pageValues_.push_back(replayed_[pageCalcTotal_[k]].Value(pageCalcs_[k]->calcType));
   return pageValues_;
 }
 
@@ -329,19 +350,36 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
   if (depth == 0) mainWalk_ = &w;
   const int begin = 0, end = static_cast<int>(w.rows.size());
   for (const Band& b : r.bands) CollectCalcs(b.components, w.calcs.list);
-  for (const Component* c : w.calcs.list) {
+  auto groupOf = [&](const Component* c) {
     int group = -1;
     for (size_t g = 0; g < r.groups.size(); ++g)
       if (!c->resetGroup.empty() && SameAscii(r.groups[g].name, c->resetGroup)) group = static_cast<int>(g);
-    w.calcs.resetGroup.push_back(group);
-    w.calcs.acc.emplace(c, Accumulator());
-  }
-  if (depth == 0)
+    return group;
+  };
+  if (depth == 0) {
+    // The page bands' calculations are played back for each page, not kept here.
     for (const Component* c : pageCalcs_) {
-      const auto it = std::find(w.calcs.list.begin(), w.calcs.list.end(), c);
-      pageCalcGroup_.push_back(it == w.calcs.list.end() ? -1 : w.calcs.resetGroup[static_cast<size_t>(it - w.calcs.list.begin())]);
-      pageCalcField_.push_back(renderer_->FieldOf(*c, w.set));
+      const int group = groupOf(c);
+      const FieldRef field = renderer_->FieldOf(*c, w.set);
+      size_t total = 0;
+      while (total < totalField_.size() &&
+             !(totalGroup_[total] == group && totalField_[total].set == field.set &&
+               totalField_[total].field == field.field))
+        ++total;
+      if (total == totalField_.size()) {
+        totalGroup_.push_back(group);
+        totalField_.push_back(field);
+      }
+      pageCalcTotal_.push_back(total);
+      pageCalcIndex_.emplace(c, pageCalcIndex_.size());
     }
+    std::erase_if(w.calcs.list, [&](const Component* c) { return pageCalcIndex_.count(c) > 0; });
+  }
+  for (const Component* c : w.calcs.list) {
+    w.calcs.resetGroup.push_back(groupOf(c));
+    w.calcs.slot.push_back(&w.calcs.acc.emplace(c, Accumulator()).first->second);
+    w.calcs.field.push_back(renderer_->FieldOf(*c, w.set));
+  }
   if (r.columns > 1 && depth > 0)
     notes_.Add(0, r.name + ": " + std::to_string(r.columns) + " columns of a subreport printed as one");
   const bool columnar = depth == 0 && r.columns > 1;
@@ -395,7 +433,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
         EmitBand(*footer, lastRec, groupBegin[g], lastRec + 1, w, item);
       }
       for (size_t k = 0; k < w.calcs.list.size(); ++k)
-        if (w.calcs.resetGroup[k] == static_cast<int>(g)) w.calcs.acc[w.calcs.list[k]].Reset();
+        if (w.calcs.resetGroup[k] == static_cast<int>(g)) w.calcs.slot[k]->Reset();
       if (&w == mainWalk_) LogGroupReset(static_cast<int>(g));
       if (grp.keepTogether && flow_.size() > groupStart[g]) {
         int32_t total = 0;
@@ -445,10 +483,11 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
     }
     const int record = w.rows[static_cast<size_t>(rec)];
     if (w.set >= 0 && record >= 0) cursor_[static_cast<size_t>(w.set)] = record;
+    const Row* own = CurrentRow(w.set);
     for (size_t k = 0; k < w.calcs.list.size() && record >= 0; ++k) {
-      const FieldRef f = renderer_->FieldOf(*w.calcs.list[k], w.set);
-      Accumulator& acc = w.calcs.acc[w.calcs.list[k]];
-      const Row* row = CurrentRow(f.set);
+      const FieldRef f = w.calcs.field[k];
+      Accumulator& acc = *w.calcs.slot[k];
+      const Row* row = f.set == w.set ? own : CurrentRow(f.set);
       if (f.field >= 0 && row)
         acc.Add((*row)[static_cast<size_t>(f.field)]);
       else
@@ -496,9 +535,8 @@ PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowInd
   DataContext data = Data(mainSet_, nullptr);
   if (values) {
     data.calc = [this, values](const Component& c) -> std::optional<double> {
-      for (size_t k = 0; k < pageCalcs_.size(); ++k)
-        if (pageCalcs_[k] == &c) return (*values)[k];
-      return std::nullopt;
+      const auto it = pageCalcIndex_.find(&c);
+      return it == pageCalcIndex_.end() ? std::nullopt : (*values)[it->second];
     };
   } else {
     data.calc = [](const Component& c) -> std::optional<double> {
@@ -628,6 +666,7 @@ Document Layouter::Run() {
       renderer_->Place(band, true, ps.marginLeft + columnX[static_cast<size_t>(p.column)], p.y, ctx,
                        suppress, page.items);
     }
+    page.items.shrink_to_fit();  // the reservation above counts only the flow's items
     doc_.pages.push_back(std::move(page));
   }
   return std::move(doc_);
