@@ -401,6 +401,13 @@ void BandRenderer::DrawImage(const Component& c, const std::string& bytes, const
     notes_.Add(c, "picture not printed: not a BMP, PNG, GIF or JPEG file");
     return;
   }
+  if (static_cast<int64_t>(px->width) * px->height > kMaxPicturePixels) {
+    notes_.Add(c, "picture not printed: " + std::to_string(px->width) + " × " +
+                      std::to_string(px->height) + " pixels, more than the " +
+                      std::to_string(kMaxPicturePixels / 1000000) +
+                      " million a picture may have");
+    return;
+  }
   std::string key(file);
   auto it = images_.find(key);
   if (it == images_.end()) {

@@ -9,6 +9,8 @@ namespace {
 // A long job prints many distinct values (amounts, names); past this many
 // bytes of text the placed runs are dropped and placed again as needed.
 constexpr size_t kMaxTextBytes = 32u << 20;
+// Decoded images kept, in bytes: a few large pictures, or many small ones.
+constexpr size_t kMaxImageBytes = 256u << 20;
 
 QColor ToQColor(Color color) {
   return QColor(Red(color), Green(color), Blue(color));
@@ -65,13 +67,25 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
 const QImage& PaintCache::Image(const std::shared_ptr<const std::string>& bytes) {
   static const QImage kNone;
   if (!bytes) return kNone;
-  auto [it, added] = images_.try_emplace(bytes.get());
-  if (added) {
-    it->second.bytes = bytes;
-    it->second.image =
-        QImage::fromData(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())));
+  if (const auto found = images_.find(bytes.get()); found != images_.end()) {
+    imageUse_.splice(imageUse_.begin(), imageUse_, found->second.used);
+    return found->second.image;
   }
-  return it->second.image;
+  QImage image = QImage::fromData(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())));
+  const size_t size = static_cast<size_t>(image.sizeInBytes());
+  while (!imageUse_.empty() && imageBytes_ + size > kMaxImageBytes) {
+    const auto last = images_.find(imageUse_.back());
+    imageBytes_ -= static_cast<size_t>(last->second.image.sizeInBytes());
+    images_.erase(last);
+    imageUse_.pop_back();
+  }
+  imageUse_.push_front(bytes.get());
+  DecodedImage& decoded = images_[bytes.get()];
+  decoded.bytes = bytes;
+  decoded.image = std::move(image);
+  decoded.used = imageUse_.begin();
+  imageBytes_ += size;
+  return decoded.image;
 }
 
 const QPen& PaintCache::Pen(Color color, int32_t width, PenStyle style) {

@@ -1,7 +1,8 @@
 // What painting keeps between pages and between paints of the same document:
 // the faces, the texts that repeat placed once as glyph runs (labels repeat
 // on every page; placing them again is most of the cost of drawing text), the
-// images decoded once, and the pens and brushes, so that painting an item
+// images decoded once (as many as fit a bound; the least recently used are
+// let go and decoded again when needed), and the pens and brushes, so that painting an item
 // allocates nothing. A text is kept from its second use on: the values that
 // change on every page would only fill the memory.
 #pragma once
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QPen>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +37,7 @@ class PaintCache {
   // `text` in `face`, widened to `justifyWidth` when that is > 0. Valid until
   // the next call.
   const PlacedText& Text(FontFace& face, std::string_view text, int32_t justifyWidth);
-  // Null when the bytes are no picture QImage reads.
+  // Null when the bytes are no picture QImage reads. Valid until the next call.
   const QImage& Image(const std::shared_ptr<const std::string>& bytes);
   // A solid pen; for a dashed `style` one with flat caps, for the dashes
   // DashPath cuts.
@@ -66,6 +68,7 @@ class PaintCache {
   struct DecodedImage {
     std::shared_ptr<const std::string> bytes;  // keeps the key alive
     QImage image;
+    std::list<const std::string*>::iterator used;  // its place in imageUse_
   };
 
   double Place(FontFace& face, std::string_view text, int32_t justifyWidth);
@@ -76,6 +79,8 @@ class PaintCache {
   size_t textBytes_ = 0;
   PlacedText scratch_;  // a text placed for one use, over glyphs_ and positions_
   std::unordered_map<const std::string*, DecodedImage> images_;
+  std::list<const std::string*> imageUse_;  // the decoded images, the last used first
+  size_t imageBytes_ = 0;                    // what they take decoded
   std::unordered_map<uint64_t, QPen> pens_;
   std::unordered_map<Color, QBrush> brushes_;
   std::vector<quint32> glyphs_;

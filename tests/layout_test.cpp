@@ -798,6 +798,43 @@ TEST(Layout, ImagesFitTheirBox) {
   EXPECT_EQ(notes[0].text, "TppImage: picture not printed: not a BMP, PNG, GIF or JPEG file");
 }
 
+TEST(Layout, PicturesTooLargeToDecodeAreNoted) {
+  // A GIF header of 10000 × 5000 pixels: 200 MB decoded, in 16 bytes. At the
+  // bound it prints.
+  struct Case {
+    const char* what;
+    int width, height;
+    bool prints;
+  } cases[] = {
+      {"over the bound", 10000, 5000, false},
+      {"at the bound", 8000, 5000, true},
+  };
+  FixedMeasurer m;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string gif = "GIF89a";
+    for (int v : {c.width, c.height}) gif += std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    gif += std::string(8, '\0');
+    Report r = SmallPaperReport();
+    Component image = Text(ComponentKind::kImage, 0, 0, 50000, 20000);
+    image.picture = gif;
+    image.stretchImage = true;
+    image.className = "TppImage";
+    r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {image}));
+    std::vector<Note> notes;
+    const Document doc = LayOutReport(r, nullptr, m, Options(&notes));
+    EXPECT_EQ(doc.images.size(), c.prints ? 1u : 0u);
+    EXPECT_EQ(doc.pages[0].items.size(), c.prints ? 1u : 0u);
+    if (c.prints) {
+      EXPECT_TRUE(notes.empty());
+    } else {
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes[0].text, "TppImage: picture not printed: 10000 × 5000 pixels, more than the 40 "
+                               "million a picture may have");
+    }
+  }
+}
+
 TEST(Layout, PageFooterTotalsAreTheTotalsSoFar) {
   Report r = ListReport();
   r.bands[3].components.push_back(Calc("N", CalcType::kSum, "", 50000));
