@@ -7,6 +7,7 @@
 
 #include "engine/ascii.h"
 #include "engine/band_renderer.h"
+#include "engine/band_slice.h"
 #include "engine/calculations.h"
 #include "engine/page_breaker.h"
 
@@ -43,7 +44,7 @@ class Layouter {
  public:
   Layouter(const Report& report, const std::vector<PipelineData>& data, TextMeasurer& measurer,
            const LayoutOptions& options)
-      : report_(report), options_(options), notes_(options.notes), sets_(data),
+      : report_(report), options_(options), notes_(options.notes), measurer_(measurer), sets_(data),
         cursor_(static_cast<size_t>(sets_.Count()), -1) {
     renderer_.emplace(doc_, measurer, options_, sets_, notes_);
   }
@@ -85,6 +86,7 @@ class Layouter {
   const Report& report_;
   const LayoutOptions& options_;
   NoteSink notes_;
+  TextMeasurer& measurer_;
   Document doc_;
   RecordSets sets_;
   std::vector<int> cursor_;  // the record each set is on, -1 before its first
@@ -596,11 +598,22 @@ Document Layouter::Run() {
   frame.footerOnFirstPage = !pageBands[1] || pageBands[1]->printOnFirstPage;
   if (columnX.size() > 1) frame.columns = columnX;
 
-  const std::vector<PagePlan> plans = BreakPages(frame, flow_);
   // Bands placed once give their items to the page; reprinted headers copy them.
   std::vector<bool> reprinted(flow_.size());
   for (const FlowItem& item : flow_)
     for (int k : item.reprints) reprinted[static_cast<size_t>(k)] = true;
+  // A band taller than a page (a stretching memo) goes on over the following
+  // pages, cut between the lines of its texts.
+  const int32_t body = BodyHeight(frame);
+  std::vector<FontMetrics> fontMetrics;
+  for (size_t i = 0; i < flow_.size(); ++i) {
+    if (flow_[i].height <= body || flow_[i].columnar || reprinted[i]) continue;
+    while (fontMetrics.size() < doc_.fonts.size()) fontMetrics.push_back(measurer_.Metrics(doc_.fonts[fontMetrics.size()]));
+    flow_[i].splittable = true;
+    flow_[i].keep = KeepRanges(prepared_[i], fontMetrics, body);
+  }
+
+  const std::vector<PagePlan> plans = BreakPages(frame, flow_);
   for (const PagePlan& plan : plans) {
     // The last page keeps the room of a header or footer it does not print.
     const bool last = &plan == &plans.back();
@@ -633,13 +646,20 @@ Document Layouter::Run() {
       int flowIndex = lastFlow;
       switch (p.slot) {
         case Slot::kFlow:
-        case Slot::kReprint:
-          renderer_->Place(prepared_[static_cast<size_t>(p.item)], !reprinted[static_cast<size_t>(p.item)],
-                           ps.marginLeft + columnX[static_cast<size_t>(p.column)] +
-                               flowDx_[static_cast<size_t>(p.item)],
-                           p.y, ctx, suppress,
-                           page.items);
+        case Slot::kReprint: {
+          PreparedBand& band = prepared_[static_cast<size_t>(p.item)];
+          const int32_t x = ps.marginLeft + columnX[static_cast<size_t>(p.column)] +
+                            flowDx_[static_cast<size_t>(p.item)];
+          if (p.to < 0) {
+            renderer_->Place(band, !reprinted[static_cast<size_t>(p.item)], x, p.y, ctx, suppress,
+                             page.items);
+            continue;
+          }
+          if (p.cutsLine) notes_.Add(0, "a line taller than the page is cut at a page break");
+          PreparedBand part = SliceBand(band, p.from, p.to, p.to >= band.height);
+          renderer_->Place(part, true, x, p.y - p.from, ctx, suppress, page.items);
           continue;
+        }
         case Slot::kPageHeader:
           pageBand = pageBands[0];
           flowIndex = firstFlow;

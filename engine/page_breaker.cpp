@@ -4,12 +4,34 @@
 
 namespace engine {
 
+namespace {
+
+// Splits shorter than this are not made: a page with almost no room would
+// give a page per line, or per micrometre.
+constexpr int32_t kMinSlice = 5000;
+
+// The last place at or above `y` where a band may be cut: the top of the
+// kept range `y` falls inside, else `y` itself.
+int32_t CutAtOrAbove(const std::vector<std::pair<int32_t, int32_t>>& keep, int32_t y) {
+  auto it = std::upper_bound(keep.begin(), keep.end(), y,
+                             [](int32_t v, const std::pair<int32_t, int32_t>& r) { return v < r.first; });
+  if (it == keep.begin()) return y;
+  --it;
+  return it->first < y && y < it->second ? it->first : y;
+}
+
+}  // namespace
+
+int32_t BodyHeight(const PageFrame& f) {
+  return f.bottom - f.footer - f.columnFooter - (f.top + f.header + f.columnHeader);
+}
+
 std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>& flow) {
   std::vector<PagePlan> pages;
   int32_t y = 0;
   bool bodyStarted = false, placedAny = false, columnFooterDone = false;
   int32_t limit = 0, header = 0, footer = 0;
-  const int32_t emptySpace = f.bottom - f.footer - f.columnFooter - (f.top + f.header + f.columnHeader);
+  const int32_t emptySpace = BodyHeight(f);
   const int columns = f.columns.size() > 1 ? static_cast<int>(f.columns.size()) : 1;
   // Columns: the one being filled, where they start and how far the longest reaches.
   int column = 0;
@@ -65,12 +87,13 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
     const bool columnar = it.columnar && columns > 1;
     if (!columnar) leaveColumns();
     const int32_t left = limit - y;
+    const bool split = it.splittable && !columnar && it.height > emptySpace && emptySpace >= kMinSlice;
     // Only a page that already holds something is closed: that way an item
     // too tall for any page still gets one.
     bool brk = (bodyStarted && (it.newPageBefore || it.resetPageNo)) ||
                (placedAny && ((it.newPageThreshold > 0 && left < it.newPageThreshold) ||
                               (it.keepTogether > left && it.keepTogether <= emptySpace)));
-    if (!brk && placedAny && it.height + it.keepWithNext > left) {
+    if (!brk && !split && placedAny && it.height + it.keepWithNext > left) {
       if (columnar && inColumns && columnHasItems && column + 1 < columns) {
         ++column;
         y = columnTop;
@@ -86,6 +109,34 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
       pages.back().pageNo = 1;
     }
     if (it.afterColumnFooter) placeColumnFooter();
+    if (split) {
+      // What fits of it on this page, the rest on the following ones.
+      for (int32_t from = 0;;) {
+        const int32_t room = limit - y;
+        int32_t to = from + room >= it.height ? it.height : CutAtOrAbove(it.keep, from + room);
+        bool cutsLine = false;
+        if (to <= from) {
+          if (placedAny) {
+            closePage();
+            openPage(false, it.reprints);
+            continue;
+          }
+          // A line taller than the page: cut through it, or let the rest run over.
+          to = room >= kMinSlice ? from + room : it.height;
+          cutsLine = to < it.height;
+        }
+        Placement part{Slot::kFlow, static_cast<int>(i), y, 0, from, to, cutsLine};
+        pages.back().placements.push_back(part);
+        y += to - from;
+        placedAny = true;
+        if (it.body) bodyStarted = true;
+        if (to >= it.height) break;
+        from = to;
+        closePage();
+        openPage(false, it.reprints);
+      }
+      continue;
+    }
     if (columnar && !inColumns) {
       inColumns = true;
       columnHasItems = false;

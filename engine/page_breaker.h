@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,11 @@ struct FlowItem {
   bool afterColumnFooter = false;  // the summary: printed below the column footer
   bool columnar = false;           // details and group bands of a report in columns
   std::vector<int> reprints;  // items (group headers) printed again when it opens a page
+  // A band taller than an empty page that may go on over the following
+  // pages (a stretching memo): cut where no range of `keep` (the lines of
+  // its texts: [top, bottom) from its top, sorted, not overlapping) is cut.
+  bool splittable = false;
+  std::vector<std::pair<int32_t, int32_t>> keep;
 };
 
 enum class Slot { kFlow, kReprint, kPageHeader, kPageFooter, kColumnHeader, kColumnFooter };
@@ -43,7 +49,13 @@ struct Placement {
   int item = -1;  // kFlow and kReprint: index into the flow
   int32_t y = 0;  // top of the band on the page
   int column = 0;  // index into PageFrame::columns
+  // A part of a split band: [from, to) of its height; to < 0: all of it.
+  int32_t from = 0, to = -1;
+  bool cutsLine = false;  // the cut at `to` goes through a line taller than a page
 };
+
+// The room for bands on a page with its header, footer and column bands.
+int32_t BodyHeight(const PageFrame& frame);
 
 struct PagePlan {
   int pageNo = 1;     // as printed
@@ -51,8 +63,9 @@ struct PagePlan {
   std::vector<Placement> placements;
 };
 
-// Always at least one page. An item taller than an empty page is placed at
-// the top of one and runs over its bottom; it never loops.
+// Always at least one page. An item taller than an empty page goes on over
+// the following pages when it is splittable, else is placed at the top of
+// one and runs over its bottom; it never loops.
 std::vector<PagePlan> BreakPages(const PageFrame& frame, const std::vector<FlowItem>& flow);
 
 }  // namespace engine

@@ -900,8 +900,9 @@ TEST(Layout, HostileModelsStillLayOut) {
     r.bands.push_back(detail);
     r.bands.push_back(MakeBand(BandKind::kSummary, 0, {Label("end")}));
     const Document doc = LayOutReport(r, &src, m, Options());
-    EXPECT_EQ(doc.pages.size(), 51u);
-    EXPECT_EQ(Find(doc, "end").page, 50);
+    // Each record's memo: 580 lines of 4000 µm, 29 pages full.
+    EXPECT_EQ(doc.pages.size(), 50u * 29u);
+    EXPECT_EQ(Find(doc, "end").page, 50 * 29 - 1);
   }
 }
 
@@ -934,6 +935,53 @@ TEST(Layout, VerticalAlignmentShiftAndBandBackground) {
   EXPECT_EQ(fill.box.left, 10000);
   EXPECT_EQ(fill.box.width, 80000);
   EXPECT_EQ(fill.box.height, 17000);
+}
+
+TEST(Layout, StretchingMemoGoesOnOverTheFollowingPages) {
+  // 100 lines of 4000 µm after a title of 10000, in a band framed by a
+  // rectangle: 17 lines on the first page (10000 of its 80000 taken by the
+  // title, 2000 by the band's top), 20 on each following one, every line
+  // once, in order, on its page; the frame cut with the band.
+  Report r = SmallPaperReport();
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {Label("TITLE")}));
+  Component memo = Text(ComponentKind::kDBMemo, 0, 2000, 50000);
+  memo.dataField = "Text";
+  memo.stretch = true;
+  Component frame = Text(ComponentKind::kShape, 0, 0, 60000, 6000);
+  frame.stretchWithParent = true;
+  Band detail = MakeBand(BandKind::kDetail, 6000, {frame, memo});
+  detail.dynamicHeight = true;
+  r.bands.push_back(detail);
+  r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {Label("END")}));
+  std::string text;
+  for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
+  TableSource src({{"Text", FieldKind::kText}}, {{text}});
+  FixedMeasurer m;
+  std::vector<Note> notes;
+  const Document doc = LayOutReport(r, &src, m, Options(&notes));
+  ASSERT_EQ(doc.pages.size(), 6u);
+  int expected = 1;
+  std::vector<int> perPage;
+  for (const Page& page : doc.pages) {
+    int lines = 0;
+    for (const TextRun& run : Runs(page)) {
+      if (run.text.rfind("line ", 0) != 0) continue;
+      EXPECT_EQ(run.text, "line " + std::to_string(expected++));
+      EXPECT_GE(run.baseline - 3000, 10000) << run.text;
+      EXPECT_LE(run.baseline + 1000, 90000) << run.text;
+      ++lines;
+    }
+    perPage.push_back(lines);
+    for (const PageItem& item : page.items)
+      if (const auto* shape = std::get_if<ShapeItem>(&item)) {
+        EXPECT_GE(shape->box.top, 10000);
+        EXPECT_LE(shape->box.top + shape->box.height, 90000);
+      }
+  }
+  EXPECT_EQ(expected, 101);
+  EXPECT_EQ(perPage, (std::vector<int>{17, 20, 20, 20, 20, 3}));
+  EXPECT_EQ(Find(doc, "END").page, 5);
+  EXPECT_TRUE(notes.empty());
 }
 
 TEST(Layout, LongShiftChainsFollowTheirAnchor) {

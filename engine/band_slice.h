@@ -1,0 +1,25 @@
+// A band taller than a page, cut into parts that print on successive pages:
+// the ranges its lines of text must not be cut in, and the items of one part.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/band_renderer.h"
+
+namespace engine {
+
+// The [top, bottom) of every line of text in `band` (and of every picture no
+// taller than `tallest`), sorted and merged. `fonts` are the metrics of the
+// document's fonts, by index.
+std::vector<std::pair<int32_t, int32_t>> KeepRanges(const PreparedBand& band,
+                                                    const std::vector<FontMetrics>& fonts,
+                                                    int32_t tallest);
+
+// The items of `band` that print in its part [from, to): text by its
+// baseline, what spans the cut clipped to the part. Coordinates stay the
+// band's; the `last` part takes whatever runs over the band's bottom too.
+PreparedBand SliceBand(const PreparedBand& band, int32_t from, int32_t to, bool last);
+
+}  // namespace engine
