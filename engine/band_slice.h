@@ -17,9 +17,11 @@ std::vector<std::pair<int32_t, int32_t>> KeepRanges(const PreparedBand& band,
                                                     const std::vector<FontMetrics>& fonts,
                                                     int32_t tallest);
 
-// The items of `band` that print in its part [from, to): text by its
-// baseline, what spans the cut clipped to the part. Coordinates stay the
-// band's; the `last` part takes whatever runs over the band's bottom too.
-PreparedBand SliceBand(const PreparedBand& band, int32_t from, int32_t to, bool last);
+// The parts of `band` between successive `cuts` (0, ..., its height), with
+// the items that print in each: text by its baseline, what spans a cut
+// clipped to each part it reaches. Coordinates stay the band's; the last
+// part takes whatever runs over the band's bottom too. One pass over the
+// items, however many parts.
+std::vector<PreparedBand> SliceBand(const PreparedBand& band, const std::vector<int32_t>& cuts);
 
 }  // namespace engine

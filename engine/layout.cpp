@@ -614,6 +614,16 @@ Document Layouter::Run() {
   }
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
+  // The parts of the split bands, cut all at once when the first is placed.
+  struct SplitBand {
+    std::vector<int32_t> cuts{0};
+    std::vector<PreparedBand> parts;
+    size_t next = 0;
+  };
+  std::unordered_map<int, SplitBand> splits;
+  for (const PagePlan& plan : plans)
+    for (const Placement& p : plan.placements)
+      if (p.to >= 0 && (p.slot == Slot::kFlow || p.slot == Slot::kReprint)) splits[p.item].cuts.push_back(p.to);
   for (const PagePlan& plan : plans) {
     // The last page keeps the room of a header or footer it does not print.
     const bool last = &plan == &plans.back();
@@ -656,8 +666,10 @@ Document Layouter::Run() {
             continue;
           }
           if (p.cutsLine) notes_.Add(0, "a line taller than the page is cut at a page break");
-          PreparedBand part = SliceBand(band, p.from, p.to, p.to >= band.height);
-          renderer_->Place(part, true, x, p.y - p.from, ctx, suppress, page.items);
+          SplitBand& split = splits[p.item];
+          if (split.parts.empty()) split.parts = SliceBand(band, split.cuts);
+          if (split.next < split.parts.size())
+            renderer_->Place(split.parts[split.next++], true, x, p.y - p.from, ctx, suppress, page.items);
           continue;
         }
         case Slot::kPageHeader:
