@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan) and runs every fuzz
-# target once over its whole corpus: a corpus entry that crashes fails.
+# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan; every sanitizer
+# finding is fatal) and runs every fuzz target once over its whole corpus: a
+# corpus entry that crashes fails. Entries are read up to 64 KB, long enough
+# for the long texts that overflow what short ones do not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh fuzz
