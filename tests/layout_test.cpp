@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/band_renderer.h"
+#include "engine/band_slice.h"
 #include "layout_fixture.h"
 #include "platform/regional.h"
 
@@ -982,6 +983,43 @@ TEST(Layout, StretchingMemoGoesOnOverTheFollowingPages) {
   EXPECT_EQ(perPage, (std::vector<int>{17, 20, 20, 20, 20, 3}));
   EXPECT_EQ(Find(doc, "END").page, 5);
   EXPECT_TRUE(notes.empty());
+}
+
+TEST(BandSlice, LinesCutBetweenAndItemsSharedOut) {
+  // Lines 4000 µm apart in a font of 3000.6 + 1000.6: rounded, each line's
+  // range overlaps the next by 2 µm; the cut between them stays.
+  PreparedBand band;
+  band.height = 40000;
+  band.pieces.emplace_back();
+  for (int i = 0; i < 10; ++i) {
+    TextRun run;
+    run.baseline = 3000 + i * 4000;
+    run.text = std::to_string(i);
+    band.pieces.back().items.emplace_back(run);
+  }
+  ShapeItem frame;
+  frame.box = {0, 0, 1000, 40000};
+  band.pieces.back().items.emplace_back(frame);
+  const auto keep = KeepRanges(band, {{3000.6, 1000.6, 4001.2}}, 100000);
+  EXPECT_EQ(keep.size(), 10u);
+  const std::vector<PreparedBand> parts = SliceBand(band, {0, 12000, 40000});
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].height, 12000);
+  std::vector<std::string> texts[2];
+  std::vector<Rect> frames[2];
+  for (size_t k = 0; k < 2; ++k)
+    for (const Piece& piece : parts[k].pieces)
+      for (const PageItem& item : piece.items) {
+        if (const auto* run = std::get_if<TextRun>(&item)) texts[k].push_back(run->text);
+        if (const auto* shape = std::get_if<ShapeItem>(&item)) frames[k].push_back(shape->box);
+      }
+  EXPECT_EQ(texts[0], (std::vector<std::string>{"0", "1", "2"}));
+  EXPECT_EQ(texts[1].size(), 7u);
+  ASSERT_EQ(frames[0].size(), 1u);
+  ASSERT_EQ(frames[1].size(), 1u);
+  EXPECT_EQ(frames[0][0].top + frames[0][0].height, 12000);
+  EXPECT_EQ(frames[1][0].top, 12000);
+  EXPECT_EQ(frames[1][0].top + frames[1][0].height, 40000);
 }
 
 TEST(Layout, LongShiftChainsFollowTheirAnchor) {
