@@ -98,6 +98,37 @@ void BM_JsonManyFieldsNoValues(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonManyFieldsNoValues)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A data file of 100 MB: 200,000 records of ten fields, texts of 80 bytes.
+void BM_JsonLargeFile(benchmark::State& state) {
+  const std::string path = "/tmp/hostile_bench_large_" + std::to_string(::getpid()) + ".json";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << R"({"fields":[)";
+    for (int f = 0; f < 10; ++f)
+      out << (f ? "," : "") << R"({"name":"F)" << f << R"(","type":")" << (f % 2 ? "float" : "text") << R"("})";
+    out << R"(],"records":[)";
+    const std::string text(80, 'a');
+    for (int r = 0; r < 200000; ++r) {
+      out << (r ? ",{" : "{");
+      for (int f = 0; f < 10; ++f) {
+        out << (f ? "," : "") << "\"F" << f << "\":";
+        if (f % 2)
+          out << r * 0.5 + f;
+        else
+          out << '"' << text << '"';
+      }
+      out << "}";
+    }
+    out << "]}";
+  }
+  Figures(state, benchjob::RunChildJobs(state, [&] {
+            JsonRecordSource source = JsonRecordSource::FromFile(path);
+            ::_exit(source.RecordCount() == 200000 ? 0 : 1);
+          }));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_JsonLargeFile)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // `calcs` totals (200, or none to compare) in the page footer over `records` records.
 void BM_PageFooterTotals(benchmark::State& state) {
   const int records = static_cast<int>(state.range(0));
