@@ -5,11 +5,15 @@
 // start to finished file. Each run is a fresh process: pages per second and
 // the process's peak memory.
 //
-// `paint_bench --child=ours|plain|png OUT PAGES` runs one job on its own.
+// Twenty pages of large pictures show what the decoded pictures cost.
+//
+// `paint_bench --child=ours|plain|png|pictures OUT PAGES` runs one job on its own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <cstdio>
@@ -181,8 +185,36 @@ void PlainPdf(const engine::Document& doc, const std::string& path) {
   }
 }
 
+// `pages` pages, each with a picture of its own of 4000 × 4000 pixels (64 MB
+// decoded): painted, they may not all stay decoded.
+engine::Document PictureDocument(int pages) {
+  engine::Document doc;
+  for (int i = 0; i < pages; ++i) {
+    QImage image(4000, 4000, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(i * 17 % 360, 200, 220));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    doc.images.push_back(std::make_shared<const std::string>(bytes.toStdString()));
+    engine::Page page;
+    page.width = 210000;
+    page.height = 297000;
+    engine::ImageItem item;
+    item.image = i;
+    item.box = {10000, 10000, 190000, 190000};
+    page.items.push_back(item);
+    doc.pages.push_back(std::move(page));
+  }
+  return doc;
+}
+
 int Child(const std::string& mode, const std::string& out, int pages) {
   engine::GuiSession session;
+  if (mode == "pictures") {
+    engine::WritePdf(PictureDocument(pages), out);
+    return 0;
+  }
   const engine::Document doc = FormDocument(pages);
   if (mode == "ours")
     engine::WritePdf(doc, out);
@@ -224,6 +256,9 @@ void BM_PlainDrawTextPdf(benchmark::State& state) {
 void BM_OnePagePdf(benchmark::State& state) {
   RunJob(state, "ours", 1);
 }
+void BM_LargePicturesPdf(benchmark::State& state) {
+  RunJob(state, "pictures", 20);
+}
 
 // The layout measures every word it places.
 void BM_MeasureWords(benchmark::State& state) {
@@ -243,6 +278,7 @@ BENCHMARK(BM_MeasureWords);
 BENCHMARK(BM_PaintPathPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainDrawTextPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OnePagePdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LargePicturesPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
