@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/text_mask.h"
 #include "platform/regional.h"
 
 namespace engine {
@@ -71,73 +72,69 @@ Fixed ToFixed(double a, int decimals) {
   return f;
 }
 
+// A numeric section as a run of pieces: literal text and digit placeholders.
+// ',' anywhere outside quotes only asks for grouped thousands.
 struct NumberPattern {
-  std::string prefix, suffix;
-  int intZeros = 0, decZeros = 0, decMax = 0;
-  bool thousands = false, hasPlaceholder = false;
+  struct Piece {
+    bool digit = false;
+    bool fraction = false;  // a placeholder after the decimal point
+    std::string text;       // the literal
+  };
+  std::vector<Piece> pieces;
+  int intPlaces = 0, intZeros = 0, decZeros = 0, decMax = 0;
+  bool thousands = false;
+  bool HasPlaceholder() const { return intPlaces + decMax > 0; }
 };
+
+void AddLiteral(NumberPattern& p, std::string_view text) {
+  if (text.empty()) return;
+  if (p.pieces.empty() || p.pieces.back().digit)
+    p.pieces.push_back({false, false, std::string(text)});
+  else
+    p.pieces.back().text += text;
+}
 
 NumberPattern ParsePattern(std::string_view s) {
   NumberPattern p;
-  bool afterPoint = false, seenLast = false;
-  std::string literal;
-  auto flushLiteral = [&] {
-    if (!p.hasPlaceholder)
-      p.prefix += literal;
-    else
-      p.suffix += literal;
-    literal.clear();
-  };
+  bool afterPoint = false;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
     if (c == '\'' || c == '"') {
-      const size_t end = s.find(c, i + 1);
-      literal += s.substr(i + 1, (end == std::string_view::npos ? s.size() : end) - i - 1);
-      i = end == std::string_view::npos ? s.size() : end;
-      continue;
-    }
-    if (c == '0' || c == '#') {
-      if (!p.hasPlaceholder) flushLiteral();
-      p.hasPlaceholder = true;
-      seenLast = true;
+      const size_t end = std::min(s.find(c, i + 1), s.size());
+      AddLiteral(p, s.substr(i + 1, end - i - 1));
+      i = end;
+    } else if (c == ',') {
+      p.thousands = true;
+    } else if (c == '.' && !afterPoint) {
+      afterPoint = true;
+    } else if (c == '0' || c == '#') {
+      p.pieces.push_back({true, afterPoint, {}});
       if (afterPoint) {
         ++p.decMax;
         if (c == '0') p.decZeros = p.decMax;
-      } else if (c == '0') {
-        ++p.intZeros;
+      } else {
+        ++p.intPlaces;
+        // Every placeholder from the first '0' on prints a digit.
+        if (c == '0' || p.intZeros > 0) ++p.intZeros;
       }
-      continue;
+    } else {
+      AddLiteral(p, s.substr(i, 1));
     }
-    if (c == '.' && !afterPoint) {
-      afterPoint = true;
-      if (!p.hasPlaceholder) flushLiteral();
-      p.hasPlaceholder = true;
-      continue;
-    }
-    if (c == ',' && !afterPoint && (p.hasPlaceholder || (i + 1 < s.size() && (s[i + 1] == '#' || s[i + 1] == '0')))) {
-      p.thousands = true;
-      continue;
-    }
-    (void)seenLast;
-    literal += c;
   }
-  flushLiteral();
   return p;
 }
 
-std::string Group(const std::string& digits, const std::string& sep) {
-  std::string out;
-  const size_t n = digits.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += sep;
-    out += digits[i];
-  }
-  return out;
-}
-
+// The integer digits laid into the placeholders from the right: the first
+// placeholder takes every digit the others have no room for, a placeholder
+// left of the number prints nothing. Literal text before the first and after
+// the last placeholder always prints, between them once a digit has printed.
 std::string FormatSection(double absValue, const NumberPattern& p, const NumberSeparators& seps,
                           bool minus) {
-  if (!p.hasPlaceholder) return p.prefix + p.suffix;
+  if (!p.HasPlaceholder()) {
+    std::string out;
+    for (const NumberPattern::Piece& piece : p.pieces) out += piece.text;
+    return out;
+  }
   Fixed f = ToFixed(absValue, p.decMax);
   while (static_cast<int>(f.fraction.size()) > p.decZeros && !f.fraction.empty() &&
          f.fraction.back() == '0')
@@ -147,13 +144,40 @@ std::string FormatSection(double absValue, const NumberPattern& p, const NumberS
     integer.insert(0, static_cast<size_t>(p.intZeros) - integer.size(), '0');
   const bool zero = f.integer.empty() && f.fraction.find_first_not_of('0') == std::string::npos;
   std::string out = (minus && !zero) ? "-" : "";
-  out += p.prefix;
-  out += p.thousands ? Group(integer, seps.thousands) : integer;
-  if (!f.fraction.empty()) {
-    out += seps.decimal;
-    out += f.fraction;
+  const int n = static_cast<int>(integer.size());
+  // Index in `integer` of the digit after those printed so far.
+  int next = 0;
+  auto putDigitsTo = [&](int end) {
+    for (; next < end; ++next) {
+      if (p.thousands && next > 0 && (n - next) % 3 == 0) out += seps.thousands;
+      out += integer[static_cast<size_t>(next)];
+    }
+  };
+  int place = 0, decimal = 0;
+  bool pointDone = false;
+  size_t lastDigit = 0;
+  for (size_t i = 0; i < p.pieces.size(); ++i)
+    if (p.pieces[i].digit) lastDigit = i;
+  for (size_t i = 0; i < p.pieces.size(); ++i) {
+    const NumberPattern::Piece& piece = p.pieces[i];
+    if (!piece.digit) {
+      if (place + decimal == 0 || i > lastDigit || next > 0 || pointDone) out += piece.text;
+      continue;
+    }
+    if (!piece.fraction) {
+      ++place;
+      putDigitsTo(std::max(0, n - (p.intPlaces - place)));
+      continue;
+    }
+    putDigitsTo(n);  // a pattern with no integer placeholder
+    if (decimal < static_cast<int>(f.fraction.size())) {
+      if (!pointDone) out += seps.decimal;
+      pointDone = true;
+      out += f.fraction[static_cast<size_t>(decimal)];
+    }
+    ++decimal;
   }
-  out += p.suffix;
+  putDigitsTo(n);
   return out;
 }
 
@@ -163,12 +187,6 @@ const char* const kMonthLong[] = {"leden", "únor", "březen", "duben", "květen
                                   "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
 const char* const kDayShort[] = {"ne", "po", "út", "st", "čt", "pá", "so"};
 const char* const kDayLong[] = {"neděle", "pondělí", "úterý", "středa", "čtvrtek", "pátek", "sobota"};
-
-char DateSeparator() {
-  for (char c : platform::Regional().shortDateFormat)
-    if (!std::isalpha(static_cast<unsigned char>(c))) return c;
-  return '.';
-}
 
 std::string Pad(int v, int width) {
   std::string s = std::to_string(v);
@@ -193,8 +211,11 @@ NumberSeparators NumberSeparators::FromRegional() {
 }
 
 std::string FormatNumber(double value, std::string_view format, const NumberSeparators& seps) {
+  format = format.substr(0, kMaxDisplayFormatLength);
   if (!std::isfinite(value) || format.empty())
     return platform::FloatToStrGeneral(value, 15, seps.decimal);
+  if (IsTextMask(format))
+    return FormatMaskText(platform::FloatToStrGeneral(value, 15, seps.decimal), format);
   const std::vector<std::string_view> sections = Sections(format);
   if (value < 0 && sections.size() >= 2 && !sections[1].empty())
     return FormatSection(-value, ParsePattern(sections[1]), seps, false);
@@ -208,6 +229,7 @@ std::string FormatNumber(double value, std::string_view format, const NumberSepa
 }
 
 std::string FormatDateTimeValue(double dateTime, std::string_view f) {
+  f = f.substr(0, kMaxDisplayFormatLength);
   const platform::DateParts d = platform::DecodeDateTime(dateTime);
   std::string out;
   bool lastWasHour = false;
@@ -299,7 +321,7 @@ std::string FormatDateTimeValue(double dateTime, std::string_view f) {
                                                d);
         break;
       case '/':
-        out += DateSeparator();
+        out += platform::Regional().DateSeparator();
         break;
       default:
         out += c;
@@ -314,7 +336,9 @@ std::string FormatDateTimeValue(double dateTime, std::string_view f) {
 std::string FormatFieldValue(const FieldValue& value, FieldKind kind, std::string_view format,
                              const NumberSeparators& seps) {
   if (std::holds_alternative<std::monostate>(value)) return {};
-  if (const auto* s = std::get_if<std::string>(&value)) return *s;
+  format = format.substr(0, kMaxDisplayFormatLength);
+  if (const auto* s = std::get_if<std::string>(&value))
+    return IsTextMask(format) ? FormatMaskText(*s, format) : *s;
   if (const auto* b = std::get_if<bool>(&value)) {
     const std::vector<std::string_view> parts = Sections(format);
     if (parts.size() >= 2) return std::string(*b ? parts[0] : parts[1]);
@@ -327,6 +351,7 @@ std::string FormatFieldValue(const FieldValue& value, FieldKind kind, std::strin
   }
   if (const auto* i = std::get_if<int64_t>(&value)) {
     if (format.empty()) return std::to_string(*i);
+    if (IsTextMask(format)) return FormatMaskText(std::to_string(*i), format);
     return FormatNumber(static_cast<double>(*i), format, seps);
   }
   const double v = std::get<double>(value);

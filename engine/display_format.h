@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/record_source.h"
+#include "engine/report_model.h"
 
 namespace engine {
 
@@ -22,9 +23,12 @@ struct NumberSeparators {
 
 // Up to three sections "positive;negative;zero": '0' a digit always printed,
 // '#' a digit printed when significant, the first '.' the decimal point, a
-// ',' among the integer placeholders groups thousands, quoted text and any
-// other character literal. A negative value printed by the first section
-// gets a minus sign. Rounds half away from zero at the last placeholder.
+// ',' anywhere asks for grouped thousands, quoted text and any other
+// character literal (in place between placeholders). A negative value
+// printed by the first section gets a minus sign before it all. Rounds half
+// away from zero at the last placeholder. A text mask (engine/text_mask.h)
+// formats the number's general text. Every format here is read up to
+// kMaxDisplayFormatLength bytes.
 std::string FormatNumber(double value, std::string_view format, const NumberSeparators& seps);
 
 // d dd ddd dddd ddddd(short date) m mm mmm mmmm (minutes after h) yy yyyy
@@ -32,7 +36,7 @@ std::string FormatNumber(double value, std::string_view format, const NumberSepa
 // separator, quoted text literal; letters in either case.
 std::string FormatDateTimeValue(double dateTime, std::string_view format);
 
-// A field value as printed: text as is; numbers by the format, else the
+// A field value as printed: text as is, or through a text mask; numbers by the format, else the
 // shortest form with 15 significant digits; dates by the format, else the
 // regional short date (with the time when there is one for date-times);
 // Booleans "True"/"False" or the "yes;no" sections of the format; null empty.

@@ -755,7 +755,16 @@ class Builder {
         if (!o.Find("DataPipelineName")) Ident(o, p, c.dataPipeline);
         return;
       case Prop::kDataPipelineName: Text(o, p, c.dataPipeline); return;
-      case Prop::kDisplayFormat: Text(o, p, c.displayFormat); return;
+      case Prop::kDisplayFormat:
+        if (Text(o, p, c.displayFormat) && c.displayFormat.size() > kMaxDisplayFormatLength) {
+          size_t keep = kMaxDisplayFormatLength;
+          while (keep > 0 && (static_cast<unsigned char>(c.displayFormat[keep]) & 0xC0) == 0x80)
+            --keep;  // not inside a UTF-8 character
+          c.displayFormat.resize(keep);
+          Add(p.line, Label(o) + ": DisplayFormat is longer than " +
+                           std::to_string(kMaxDisplayFormatLength) + " bytes; the rest is ignored");
+        }
+        return;
       case Prop::kBlankWhenZero: Bool(o, p, c.blankWhenZero); return;
       case Prop::kSuppressRepeatedValues: Bool(o, p, c.suppressRepeatedValues); return;
       case Prop::kStretch: Bool(o, p, IsImage(c) ? c.stretchImage : c.stretch); return;

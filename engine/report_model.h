@@ -14,6 +14,11 @@
 
 namespace engine {
 
+// A display format is kept up to this many bytes (the builder notes a longer
+// one): real formats are a few dozen, and one is applied once per record, so
+// a huge one must not cost more than a short one.
+constexpr size_t kMaxDisplayFormatLength = 1024;
+
 // A colour as the templates store it: $00BBGGRR.
 using Color = uint32_t;
 constexpr Color kBlack = 0x000000;
@@ -128,7 +133,7 @@ struct Component {
   Border border;
   std::string caption;             // label; memo designer caption
   std::vector<std::string> lines;  // memo, as Lines.Strings
-  std::string dataPipeline, dataField, displayFormat;
+  std::string dataPipeline, dataField, displayFormat;  // displayFormat: kMaxDisplayFormatLength
   bool blankWhenZero = false, suppressRepeatedValues = false;
   bool stretch = false, removeEmptyLines = false;
   int32_t leading = 0;  // mmLeading: extra space between memo lines

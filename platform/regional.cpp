@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -140,6 +141,12 @@ RegionalSettings RegionalSettings::FromEnvironment() {
     if (std::strcmp(sep, ",") == 0 || std::strcmp(sep, ".") == 0) s.decimalSeparator = sep[0];
   }
   return s;
+}
+
+char RegionalSettings::DateSeparator() const {
+  for (char c : shortDateFormat)
+    if (!std::isalpha(static_cast<unsigned char>(c))) return c;
+  return '.';
 }
 
 const RegionalSettings& Regional() {

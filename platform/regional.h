@@ -17,6 +17,9 @@ struct RegionalSettings {
 
   // Czech defaults, the process locale, then the environment.
   static RegionalSettings FromEnvironment();
+
+  // The first character of the short date format that is not a letter; '.' when none.
+  char DateSeparator() const;
 };
 
 // The settings in force; read once from the environment on first use.

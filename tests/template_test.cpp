@@ -1046,6 +1046,18 @@ TEST(ReportModel, PaperThatIsNoSheetAndColumnsThatDoNotFit) {
   }
 }
 
+// A format is applied once per record: a huge one is cut, on a character's
+// boundary, and said so.
+TEST(ReportModel, HugeDisplayFormatIsCut) {
+  const Template t = WithComponent(
+      "TppDBText", "      DisplayFormat = '" + std::string(kMaxDisplayFormatLength - 1, '0') +
+                       "'#269'" + std::string(1'000'000, '0') + "'");
+  const Component& c = t.report.bands.at(0).components.at(0);
+  EXPECT_EQ(c.displayFormat, std::string(kMaxDisplayFormatLength - 1, '0'));
+  EXPECT_EQ(NoteTexts(t), std::vector<std::string>{"4: TppDBText c1: DisplayFormat is longer than "
+                                                   "1024 bytes; the rest is ignored"});
+}
+
 TEST(ReportModel, AReportInsideAForm) {
   const Template t = LoadTemplateText(
       "object Form1: TForm1\n  Caption = 'x'\n  object ppReport1: TppReport\n"
