@@ -296,6 +296,7 @@ void Layouter::EmitBand(const Band& band, int at, int rangeBegin, int rangeEnd, 
       item.reprints = proto.reprints;
       item.columnar = proto.columnar;
     }
+    item.splittable = part.dynamic;  // a band that stretches may go on over pages
     // A subreport on the same set moved its cursor; the band shows its own record.
     if (w.set >= 0 && record >= 0) cursor_[static_cast<size_t>(w.set)] = record;
     Push(std::move(item), renderer_->Prepare(part, Data(w.set, &w.calcs)), w.dx, groupHeader && first);
@@ -607,9 +608,9 @@ Document Layouter::Run() {
   const int32_t body = BodyHeight(frame);
   std::vector<FontMetrics> fontMetrics;
   for (size_t i = 0; i < flow_.size(); ++i) {
-    if (flow_[i].height <= body || flow_[i].columnar || reprinted[i]) continue;
+    if (flow_[i].columnar || reprinted[i]) flow_[i].splittable = false;
+    if (flow_[i].height <= body || !flow_[i].splittable) continue;
     while (fontMetrics.size() < doc_.fonts.size()) fontMetrics.push_back(measurer_.Metrics(doc_.fonts[fontMetrics.size()]));
-    flow_[i].splittable = true;
     flow_[i].keep = KeepRanges(prepared_[i], fontMetrics, body);
   }
 
@@ -665,7 +666,9 @@ Document Layouter::Run() {
                              page.items);
             continue;
           }
-          if (p.cutsLine) notes_.Add(0, "a line taller than the page is cut at a page break");
+          if (p.cutsLine)
+            notes_.Add(0, "cut at a page break: a line taller than the page, or a band over more "
+                          "pages than a band may take (" + std::to_string(kMaxBandPages) + ")");
           SplitBand& split = splits[p.item];
           if (split.parts.empty()) split.parts = SliceBand(band, split.cuts);
           if (split.next < split.parts.size())

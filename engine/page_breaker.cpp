@@ -111,10 +111,14 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
     if (it.afterColumnFooter) placeColumnFooter();
     if (split) {
       // What fits of it on this page, the rest on the following ones.
-      for (int32_t from = 0;;) {
+      for (int32_t from = 0, pagesTaken = 1;; ++pagesTaken) {
         const int32_t room = limit - y;
         int32_t to = from + room >= it.height ? it.height : CutAtOrAbove(it.keep, from + room);
         bool cutsLine = false;
+        if (pagesTaken == kMaxBandPages && to < it.height) {
+          to = it.height;
+          cutsLine = true;
+        }
         if (to <= from) {
           if (placedAny) {
             closePage();

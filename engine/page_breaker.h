@@ -51,8 +51,13 @@ struct Placement {
   int column = 0;  // index into PageFrame::columns
   // A part of a split band: [from, to) of its height; to < 0: all of it.
   int32_t from = 0, to = -1;
-  bool cutsLine = false;  // the cut at `to` goes through a line taller than a page
+  // The part is cut where no cut may go: through a line taller than a page,
+  // or (the last part, running over its page) at kMaxBandPages.
+  bool cutsLine = false;
 };
+
+// The most pages one band goes on over; the rest runs over the last one.
+constexpr int kMaxBandPages = 10000;
 
 // The room for bands on a page with its header, footer and column bands.
 int32_t BodyHeight(const PageFrame& frame);

@@ -135,3 +135,69 @@ TEST(PageBreaker, PageAndColumnBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// Body 80000 between a header and footer of 10000.
+PageFrame LargeFrame() {
+  PageFrame f;
+  f.bottom = 100000;
+  f.header = f.footer = 10000;
+  return f;
+}
+
+std::string Parts(const std::vector<PagePlan>& pages) {
+  std::string s;
+  for (const PagePlan& p : pages) {
+    s += "[";
+    for (const Placement& pl : p.placements)
+      if (pl.slot == Slot::kFlow)
+        s += " " + std::to_string(pl.item) + "@" + std::to_string(pl.y) +
+             (pl.to >= 0 ? "(" + std::to_string(pl.from) + "-" + std::to_string(pl.to) + ")" : "") +
+             (pl.cutsLine ? "!" : "");
+      else if (pl.slot == Slot::kReprint)
+        s += " r" + std::to_string(pl.item);
+    s += " ]";
+  }
+  return s;
+}
+
+TEST(PageBreaker, TallStretchingBandsGoOnOverPages) {
+  struct Case {
+    const char* what;
+    int32_t before;  // the band above it on the first page
+    int32_t height;
+    std::vector<std::pair<int32_t, int32_t>> keep;
+    bool splittable;
+    const char* expected;
+  } cases[] = {
+      {"fills the page it starts on, then the next", 30000, 150000, {}, true,
+       "[ 0@10000 1@40000(0-50000) ][ 1@10000(50000-130000) ][ 1@10000(130000-150000) ]"},
+      {"cut above the line the page's end would cut", 30000, 150000, {{48000, 52000}}, true,
+       "[ 0@10000 1@40000(0-48000) ][ 1@10000(48000-128000) ][ 1@10000(128000-150000) ]"},
+      {"a line taller than a page is cut through on a page of its own, said", 1000, 100000,
+       {{0, 90000}}, true, "[ 0@10000 ][ 1@10000(0-80000)! ][ 1@10000(80000-100000) ]"},
+      {"a band that does not stretch runs over its page", 30000, 150000, {}, false,
+       "[ 0@10000 ][ 1@10000 ]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<FlowItem> flow(2);
+    flow[0].height = c.before;
+    flow[1].height = c.height;
+    flow[1].splittable = c.splittable;
+    flow[1].keep = c.keep;
+    EXPECT_EQ(Parts(BreakPages(LargeFrame(), flow)), c.expected);
+  }
+  // A band over more pages than any may take: the last part runs over, said.
+  std::vector<FlowItem> flow(1);
+  flow[0].height = 80000 * (kMaxBandPages + 5);
+  flow[0].splittable = true;
+  const std::vector<PagePlan> pages = BreakPages(LargeFrame(), flow);
+  ASSERT_EQ(pages.size(), static_cast<size_t>(kMaxBandPages));
+  const Placement& last = pages.back().placements[1];
+  EXPECT_EQ(last.to, flow[0].height);
+  EXPECT_TRUE(last.cutsLine);
+}
+
+}  // namespace
