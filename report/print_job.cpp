@@ -1,10 +1,7 @@
 #include "report/print_job.h"
 
-#include <chrono>
-#include <ctime>
-
 #include "engine/layout.h"
-#include "platform/regional.h"
+#include "platform/print_time.h"
 #include "platform/win1250.h"
 #include "report/mem_record_source.h"
 #include "report/printer_overrides.h"
@@ -28,7 +25,7 @@ engine::Report JobReport(TFTiskform& form) {
 engine::Document LayOutJob(TFTiskform& form, const engine::Report& report,
                            engine::TextMeasurer& measurer, std::vector<engine::Note>* notes) {
   engine::LayoutOptions options;
-  options.printDateTime = NowAsDateTime();
+  options.printDateTime = platform::PrintDateTime();
   options.notes = notes;
   if (!form.Mem()) return engine::LayOutReport(report, nullptr, measurer, options);
   MemRecordSource source(*form.Mem());
@@ -54,14 +51,6 @@ void TraceEndOfPrint(TraceLog& trace) {
   trace.Write("TFTiskform.FormShow: 21 - Po R_X113.Print");
   trace.Write("************ KONEC programu Tiskform");
   trace.Write("");
-}
-
-double NowAsDateTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  const auto date = platform::EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  return (date ? *date : 0) + platform::EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, 0);
 }
 
 }  // namespace report

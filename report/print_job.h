@@ -37,7 +37,4 @@ void TracePreviewClosing(TraceLog& trace, const std::function<void()>& closeMain
 // empty line.
 void TraceEndOfPrint(TraceLog& trace);
 
-// The current local time as a date-time number.
-double NowAsDateTime();
-
 }  // namespace report

@@ -10,6 +10,7 @@
 #include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/print_time.h"
 #include "platform/regional.h"
 #include "platform/win1250.h"
 #include "test_util.h"
@@ -204,6 +205,45 @@ TEST(Regional, DefaultsLocaleAndEnvironment) {
   EXPECT_EQ(RegionalSettings::FromEnvironment().decimalSeparator, '.');
   ::unsetenv("TISKFORM_DECIMAL_SEPARATOR");
   ::unsetenv("LANG");
+}
+
+// SOURCE_DATE_EPOCH fixes the print's moment, read as UTC; anything but
+// whole seconds from 1970 to the year 9999 is an error naming it.
+TEST(PrintTime, SourceDateEpoch) {
+  struct Case {
+    const char* value;
+    int year, month, day, hour, minute, second;
+  } fixed[] = {
+      {"0", 1970, 1, 1, 0, 0, 0},
+      {"86399", 1970, 1, 1, 23, 59, 59},
+      {"1700000000", 2023, 11, 14, 22, 13, 20},
+      {"253402300799", 9999, 12, 31, 23, 59, 59},
+  };
+  for (const Case& c : fixed) {
+    SCOPED_TRACE(c.value);
+    ::setenv("SOURCE_DATE_EPOCH", c.value, 1);
+    const DateParts d = DecodeDateTime(PrintDateTime());
+    EXPECT_EQ((std::vector<int>{d.year, d.month, d.day, d.hour, d.minute, d.second}),
+              (std::vector<int>{c.year, c.month, c.day, c.hour, c.minute, c.second}));
+  }
+  for (const char* bad : {"-1", "1.5", "12abc", " 12", "253402300800", "99999999999999999999"}) {
+    SCOPED_TRACE(bad);
+    ::setenv("SOURCE_DATE_EPOCH", bad, 1);
+    try {
+      PrintDateTime();
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_NE(std::string(e.what()).find("SOURCE_DATE_EPOCH"), std::string::npos);
+    }
+  }
+  // Unset or empty: now.
+  for (bool empty : {true, false}) {
+    if (empty)
+      ::setenv("SOURCE_DATE_EPOCH", "", 1);
+    else
+      ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_GT(PrintDateTime(), *EncodeDate(2020, 1, 1));
+  }
 }
 
 TEST(Numbers, GeneralFormat) {

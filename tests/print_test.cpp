@@ -426,6 +426,38 @@ TEST(RtmRender, RefusesWhatItCannotReadOrWrite) {
   EXPECT_FALSE(std::filesystem::exists(dir / "huge-1.png"));
 }
 
+// The date and time variables print the moment of the print, fixed by
+// SOURCE_DATE_EPOCH (read as UTC) for output that renders alike every time.
+TEST(RtmRender, PrintDateFromSourceDateEpoch) {
+  testutil::TempDir dir;
+  std::string tmpl = "object TppReport\n  object ppDetailBand1: TppDetailBand\n    mmHeight = 30000\n";
+  int top = 0;
+  for (const char* type : {"vtPrintDateTime", "vtDate", "vtTime"}) {
+    tmpl += std::string("    object v") + std::to_string(top) + ": TppSystemVariable\n      VarType = " +
+            type + "\n      mmTop = " + std::to_string(top) +
+            "\n      mmWidth = 60000\n      mmHeight = 6000\n    end\n";
+    top += 8000;
+  }
+  tmpl += "  end\nend\n";
+  WriteFile(dir / "d.rtm", tmpl);
+  const std::string pdf = dir / "d.pdf";
+  const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SOURCE_DATE_EPOCH=1700000000 '" RTM_EXE
+                          "' render '" + (dir / "d.rtm") + "' --output='" + pdf + "' >/dev/null 2>&1";
+  ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+  const std::string text = PdfText(pdf);
+  auto count = [&text](const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("14.11.2023 22:13:20"), 1) << text;  // the print date-time
+  EXPECT_EQ(count("14.11.2023"), 2) << text;           // and the date
+  EXPECT_EQ(count("22:13:20"), 2) << text;             // and the time
+  const std::string bad = "env -u DISPLAY SOURCE_DATE_EPOCH=soon '" RTM_EXE "' render '" +
+                          (dir / "d.rtm") + "' --output='" + pdf + "' 2>&1";
+  EXPECT_NE(testutil::Shell(bad).find("SOURCE_DATE_EPOCH='soon'"), std::string::npos);
+}
+
 // Every report definition of the corpus renders to PDF with no data; what the
 // engine skips is listed, never an error.
 TEST(RtmRender, EveryCorpusReportRendersToPdf) {

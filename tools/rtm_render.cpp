@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
+#include "platform/print_time.h"
 #include "platform/win1250.h"
 #include "tools/render_data.h"
 #include "tools/rtm_tool.h"
@@ -110,6 +111,7 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     std::vector<engine::Note> notes = tmpl.notes;
     engine::LayoutOptions options;
     options.notes = &notes;
+    options.printDateTime = platform::PrintDateTime();
     const engine::Document doc = engine::LayOutReport(tmpl.report, records.Pipelines(), measurer, options);
     for (const engine::Note& n : notes)
       err << templatePath << ":" << n.line << ": skipped: " << n.text << "\n";
