@@ -209,6 +209,22 @@ std::optional<int> CharsetFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<int> CodePageOfFontName(std::string_view fontName) {
+  static constexpr struct {
+    const char* suffix;
+    int codePage;
+  } kSuffixes[] = {{" CE", 1250},     {" CYR", 1251},     {" Greek", 1253},   {" TUR", 1254},
+                   {" Baltic", 1257}, {" (Arabic)", 1256}, {" (Hebrew)", 1255}};
+  while (!fontName.empty() && fontName.back() == ' ') fontName.remove_suffix(1);
+  for (const auto& s : kSuffixes) {
+    const std::string_view suffix = s.suffix;
+    if (fontName.size() > suffix.size() &&
+        SameAscii(fontName.substr(fontName.size() - suffix.size()), suffix))
+      return s.codePage;
+  }
+  return std::nullopt;
+}
+
 int CodePageOfCharset(int charset, bool* exact) {
   int page = 0;
   switch (charset) {

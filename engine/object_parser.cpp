@@ -68,16 +68,22 @@ class Parser {
   }
 
   // The code page of raw bytes in this object's strings: its own font's
-  // character set, else the enclosing object's.
+  // character set; for ANSI and DEFAULT (or none) the script its font's name
+  // ends in; else ANSI's and DEFAULT's own page; else the enclosing object's.
   int CodePageOf(const Object& o, int parentCodePage) const {
     if (defaultCodePage_ == kUtf8CodePage) return kUtf8CodePage;
-    const Property* p = o.Find("Font.Charset");
-    if (!p) return parentCodePage;
-    if (p->value.kind == ValueKind::kInteger)
-      return CodePageOfCharset(static_cast<int>(p->value.integer & 0xFF));
-    if (p->value.kind == ValueKind::kIdent)
-      if (auto charset = CharsetFromName(p->value.text)) return CodePageOfCharset(*charset);
-    return parentCodePage;
+    std::optional<int> charset;
+    if (const Property* p = o.Find("Font.Charset")) {
+      if (p->value.kind == ValueKind::kInteger)
+        charset = static_cast<int>(p->value.integer & 0xFF);
+      else if (p->value.kind == ValueKind::kIdent)
+        charset = CharsetFromName(p->value.text);
+    }
+    if (charset && *charset != kAnsiCharset && *charset != kDefaultCharset)
+      return CodePageOfCharset(*charset);
+    if (const Property* name = o.Find("Font.Name"); name && name->value.kind == ValueKind::kString)
+      if (const auto page = CodePageOfFontName(name->value.text)) return *page;
+    return charset ? CodePageOfCharset(*charset) : parentCodePage;
   }
 
   void ApplyFixups(Object& o, const std::vector<Fixup>& fixups, int codePage) {

@@ -428,6 +428,32 @@ TEST(ObjectReader, RawBytesFollowTheCharsetOfTheObjectOrItsParents) {
   EXPECT_EQ(u.properties[1].value.text, "\xC4\x8D");
 }
 
+// ANSI and DEFAULT fonts name their script in the font's name; a character
+// set that names one wins over the name.
+TEST(ObjectReader, RawBytesFollowTheScriptOfTheFontsName) {
+  struct Case {
+    const char* font;
+    const char* expected;  // raw 0xC4 0xE0 read in the font's code page
+  } cases[] = {
+      {"  Font.Charset = DEFAULT_CHARSET\n  Font.Name = 'Arial CYR'\n", "\xD0\x94\xD0\xB0"},  // Да
+      {"  Font.Name = 'Courier New Cyr'\n  Font.Charset = ANSI_CHARSET\n", "\xD0\x94\xD0\xB0"},
+      {"  Font.Name = 'Arial CYR'\n", "\xD0\x94\xD0\xB0"},  // no character set at all
+      {"  Font.Charset = 0\n  Font.Name = 'Times New Roman Greek'\n", "\xCE\x94\xCE\xB0"},  // Δΰ
+      {"  Font.Charset = DEFAULT_CHARSET\n  Font.Name = 'Arial TUR'\n", "\xC3\x84\xC3\xA0"},  // Äà
+      {"  Font.Charset = DEFAULT_CHARSET\n  Font.Name = 'Arial Baltic'\n", "\xC3\x84\xC4\x85"},  // Äą
+      {"  Font.Charset = DEFAULT_CHARSET\n  Font.Name = 'Arial CE'\n", "\xC3\x84\xC5\x95"},  // Äŕ
+      {"  Font.Charset = DEFAULT_CHARSET\n  Font.Name = 'Arial'\n", "\xC3\x84\xC5\x95"},  // 1250
+      {"  Font.Charset = RUSSIAN_CHARSET\n  Font.Name = 'Arial CE'\n", "\xD0\x94\xD0\xB0"},
+      {"  Font.Name = 'Arial Cyrillic'\n", "\xC3\x84\xC5\x95"},  // not a suffix Windows writes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const Object o = Parse(std::string("object TppReport\n  object M: TppMemo\n") + c.font +
+                           "    Lines.Strings = (\n      '\xC4\xE0')\n  end\nend\n");
+    EXPECT_EQ(o.children.at(0).Find("Lines.Strings")->value.list.at(0).text, c.expected);
+  }
+}
+
 TEST(ObjectReader, Errors) {
   struct Case {
     const char* name;
