@@ -8,9 +8,10 @@
 
 namespace engine {
 
-// The most pixels a picture may have: decoded, 4 bytes each, it must fit
-// the memory a print job may take (and the image reader's own limit).
-constexpr int64_t kMaxPicturePixels = 40'000'000;
+// The most pixels a picture may have: decoded (up to 8 bytes each, for 16
+// bits a channel) it must fit the memory a print job may take and the image
+// reader's own limit of 256 MB, which would otherwise drop it unsaid.
+constexpr int64_t kMaxPicturePixels = 30'000'000;
 
 struct PixelSize {
   int width = 0, height = 0;

@@ -808,7 +808,7 @@ TEST(Layout, PicturesTooLargeToDecodeAreNoted) {
     bool prints;
   } cases[] = {
       {"over the bound", 10000, 5000, false},
-      {"at the bound", 8000, 5000, true},
+      {"at the bound", 6000, 5000, true},
   };
   FixedMeasurer m;
   for (const Case& c : cases) {
@@ -830,7 +830,7 @@ TEST(Layout, PicturesTooLargeToDecodeAreNoted) {
       EXPECT_TRUE(notes.empty());
     } else {
       ASSERT_EQ(notes.size(), 1u);
-      EXPECT_EQ(notes[0].text, "TppImage: picture not printed: 10000 × 5000 pixels, more than the 40 "
+      EXPECT_EQ(notes[0].text, "TppImage: picture not printed: 10000 × 5000 pixels, more than the 30 "
                                "million a picture may have");
     }
   }
