@@ -181,13 +181,6 @@ std::string FormatSection(double absValue, const NumberPattern& p, const NumberS
   return out;
 }
 
-const char* const kMonthShort[] = {"led", "úno", "bře", "dub", "kvě", "čvn",
-                                   "čvc", "srp", "zář", "říj", "lis", "pro"};
-const char* const kMonthLong[] = {"leden", "únor", "březen", "duben", "květen", "červen",
-                                  "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
-const char* const kDayShort[] = {"ne", "po", "út", "st", "čt", "pá", "so"};
-const char* const kDayLong[] = {"neděle", "pondělí", "úterý", "středa", "čtvrtek", "pátek", "sobota"};
-
 std::string Pad(int v, int width) {
   std::string s = std::to_string(v);
   if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), '0');
@@ -206,7 +199,10 @@ bool StartsWithNoCase(std::string_view s, size_t i, std::string_view what) {
 NumberSeparators NumberSeparators::FromRegional() {
   NumberSeparators s;
   s.decimal = platform::Regional().decimalSeparator;
-  if (s.decimal != ',') s.thousands = std::string(1, ',');  // not a literal: see above
+  if (!platform::Regional().thousandsSeparator.empty())
+    s.thousands = platform::Regional().thousandsSeparator;
+  else if (s.decimal != ',')
+    s.thousands = std::string(1, ',');  // not a literal: see above
   return s;
 }
 
@@ -272,9 +268,9 @@ std::string FormatDateTimeValue(double dateTime, std::string_view f) {
         if (n == 1 || n == 2)
           out += Pad(d.day, static_cast<int>(n));
         else if (n == 3)
-          out += kDayShort[weekday];
+          out += platform::Regional().shortDayNames[static_cast<size_t>(weekday)];
         else if (n == 4)
-          out += kDayLong[weekday];
+          out += platform::Regional().longDayNames[static_cast<size_t>(weekday)];
         else
           out += platform::FormatDateTimePattern(platform::Regional().shortDateFormat, d);
         break;
@@ -285,7 +281,8 @@ std::string FormatDateTimeValue(double dateTime, std::string_view f) {
         else if (n <= 2)
           out += Pad(d.month, static_cast<int>(n));
         else
-          out += (n == 3 ? kMonthShort : kMonthLong)[d.month - 1];
+          out += (n == 3 ? platform::Regional().shortMonthNames
+                         : platform::Regional().longMonthNames)[static_cast<size_t>(d.month - 1)];
         break;
       case 'y':
         n = run('y');

@@ -17,7 +17,8 @@ struct NumberSeparators {
   char decimal = ',';
   std::string thousands = "\xC2\xA0";  // UTF-8 U+00A0
 
-  // The regional decimal separator; NBSP beside a decimal comma, else ",".
+  // The regional separators; without a regional thousands separator NBSP
+  // beside a decimal comma, else ",".
   static NumberSeparators FromRegional();
 };
 

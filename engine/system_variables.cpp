@@ -18,9 +18,10 @@ std::string SystemVariableText(SystemVarType type, std::string_view format,
       return format.empty() ? m : FormatNumber(page.pageCount, format, NumberSeparators::FromRegional());
     // The plain set is the short one: templates give it room for "1 of 3" only.
     case SystemVarType::kPageSet:
-      return n + " z " + m;
+      return n + " " + platform::Regional().pageOfCaption + " " + m;
     case SystemVarType::kPageSetDesc:
-      return "Strana " + n + " z " + m;
+      return platform::Regional().pageCaption + " " + n + " " + platform::Regional().pageOfCaption +
+             " " + m;
     case SystemVarType::kDocumentName:
       return page.documentName;
     case SystemVarType::kDate:

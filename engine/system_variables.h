@@ -1,6 +1,6 @@
 // The texts of system variables: page number, page count, the page set
-// "n z m" and its description "Strana n z m", date, time, print date-time
-// and document name.
+// "n z m" and its description "Strana n z m" (in the regional captions),
+// date, time, print date-time and document name.
 #pragma once
 
 #include <string>

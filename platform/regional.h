@@ -3,6 +3,7 @@
 // locale overrides them; TISKFORM_DECIMAL_SEPARATOR overrides the separator.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,6 +15,18 @@ struct RegionalSettings {
   char decimalSeparator = ',';
   std::string shortDateFormat = "d.M.yyyy";  // d dd M MM yy yyyy
   std::string longTimeFormat = "H:mm:ss";    // H HH h hh mm ss tt
+  // Empty: the non-breaking space beside a decimal comma, else ",".
+  std::string thousandsSeparator;
+  std::array<std::string, 12> longMonthNames = {"leden", "únor", "březen", "duben",
+                                                "květen", "červen", "červenec", "srpen",
+                                                "září", "říjen", "listopad", "prosinec"};
+  std::array<std::string, 12> shortMonthNames = {"led", "úno", "bře", "dub", "kvě", "čvn",
+                                                 "čvc", "srp", "zář", "říj", "lis", "pro"};
+  std::array<std::string, 7> longDayNames = {"neděle", "pondělí", "úterý", "středa",
+                                             "čtvrtek", "pátek", "sobota"};  // Sunday first
+  std::array<std::string, 7> shortDayNames = {"ne", "po", "út", "st", "čt", "pá", "so"};
+  // The page set "1 z 6" and its description "Strana 1 z 6".
+  std::string pageCaption = "Strana", pageOfCaption = "z";
 
   // Czech defaults, the process locale, then the environment.
   static RegionalSettings FromEnvironment();

@@ -458,6 +458,74 @@ TEST(RtmRender, PrintDateFromSourceDateEpoch) {
   EXPECT_NE(testutil::Shell(bad).find("SOURCE_DATE_EPOCH='soon'"), std::string::npos);
 }
 
+// --locale sets the separators, date formats, month and day names and the
+// page-set captions of a foreign template; without it the environment's
+// locale, and C keeps tiskform's Czech settings.
+TEST(RtmRender, LocaleSetsSeparatorsDatesAndCaptions) {
+  testutil::TempDir dir;
+  WriteFile(dir / "l.rtm", R"(object TppReport
+  DataPipelineName = 'p'
+  object ppDetailBand1: TppDetailBand
+    mmHeight = 50000
+    object n: TppDBText
+      DataField = 'X'
+      DataPipelineName = 'p'
+      DisplayFormat = '#,0.00'
+      mmWidth = 60000
+      mmHeight = 6000
+    end
+    object d: TppSystemVariable
+      VarType = vtDate
+      DisplayFormat = 'dddd d mmmm yyyy'
+      mmTop = 8000
+      mmWidth = 120000
+      mmHeight = 6000
+    end
+    object s: TppSystemVariable
+      VarType = vtDate
+      mmTop = 16000
+      mmWidth = 60000
+      mmHeight = 6000
+    end
+    object p1: TppSystemVariable
+      VarType = vtPageSetDesc
+      mmTop = 24000
+      mmWidth = 60000
+      mmHeight = 6000
+    end
+  end
+end
+)");
+  WriteFile(dir / "l.json", R"({"fields": [{"name": "X", "type": "float"}], "records": [{"X": 1234.5}]})");
+  struct Case {
+    const char* env;
+    const char* option;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"LANG=C.UTF-8", "", {"1 234,50", "úterý 14 listopad 2023", "14.11.2023", "Strana 1 z 1"}},
+      {"LANG=C.UTF-8", "--locale=en_US.UTF-8",
+       {"1,234.50", "Tuesday 14 November 2023", "11/14/23", "Page 1 of 1"}},
+      {"LANG=pt_BR.UTF-8", "", {"1.234,50", "terça-feira 14 novembro 2023", "14/11/2023", "Página 1 de 1"}},
+      {"LANG=pt_BR.UTF-8", "--locale=cs_CZ", {"1 234,50", "Strana 1 z 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.env) + " " + c.option);
+    const std::string pdf = dir / "l.pdf";
+    const std::string cmd = "env -u DISPLAY -u LC_ALL -u LC_TIME SOURCE_DATE_EPOCH=1700000000 " +
+                            std::string(c.env) + " '" RTM_EXE "' render '" + (dir / "l.rtm") +
+                            "' --data='" + (dir / "l.json") + "' " + c.option + " --output='" +
+                            pdf + "' >/dev/null 2>&1";
+    ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0);
+    const std::string text = PdfText(pdf);
+    for (const std::string& e : c.expected) EXPECT_NE(text.find(e), std::string::npos) << e << "\n" << text;
+  }
+  const std::string bad = "env -u DISPLAY '" RTM_EXE "' render '" + (dir / "l.rtm") +
+                          "' --locale=xx_YY --output='" + (dir / "l.pdf") + "' 2>&1; echo \"exit $?\"";
+  const std::string said = testutil::Shell(bad);
+  EXPECT_NE(said.find("unknown locale xx_YY"), std::string::npos) << said;
+  EXPECT_NE(said.find("exit 2"), std::string::npos) << said;
+}
+
 // Every report definition of the corpus renders to PDF with no data; what the
 // engine skips is listed, never an error.
 TEST(RtmRender, EveryCorpusReportRendersToPdf) {

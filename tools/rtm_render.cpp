@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/devices.h"
 #include "engine/export_devices.h"
@@ -15,14 +16,16 @@
 #include "platform/command_line.h"
 #include "platform/errors.h"
 #include "platform/print_time.h"
+#include "platform/regional.h"
 #include "platform/win1250.h"
 #include "tools/render_data.h"
+#include "tools/render_locale.h"
 #include "tools/rtm_tool.h"
 
 namespace rtm {
 
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  enum { kData = 1, kLink, kOutput, kDpi, kDevice, kQuality, kPdfa, kSheetPerPage };
+  enum { kData = 1, kLink, kOutput, kDpi, kDevice, kQuality, kPdfa, kSheetPerPage, kLocale };
   std::vector<platform::CommandLineItem> items;
   std::string error;
   if (!platform::ReadCommandLine(argc, argv,
@@ -33,12 +36,14 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                   {"device", true, kDevice},
                                   {"quality", true, kQuality},
                                   {"pdfa", false, kPdfa},
-                                  {"sheet-per-page", false, kSheetPerPage}},
+                                  {"sheet-per-page", false, kSheetPerPage},
+                                  {"locale", true, kLocale}},
                                  platform::OptionPlacement::kAnywhere, items, error)) {
     err << "rtm render: " << error << "\n";
     return kExitUsage;
   }
-  std::string templatePath, output, deviceName;
+  std::string templatePath, output, deviceName, localeName = EnvironmentLocaleName();
+  bool localeGiven = false;
   std::vector<DataOption> data;
   std::vector<LinkOption> links;
   engine::ExportOptions exportOptions;
@@ -74,6 +79,9 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       deviceName = v;
     } else if (item.option == kPdfa) {
       exportOptions.pdfa = true;
+    } else if (item.option == kLocale) {
+      localeName = v;
+      localeGiven = true;
     } else if (item.option == kSheetPerPage) {
       exportOptions.sheetPerPage = true;
     } else if (templatePath.empty()) {
@@ -103,6 +111,17 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       err << "rtm: --output names the " << what << " " << input << "\n";
       return kExitUsage;
     }
+  // A locale the environment names that no language is known for keeps
+  // tiskform's settings; one given on the command line is an error.
+  try {
+    platform::SetRegional(RegionalSettingsForLocale(localeName));
+  } catch (const std::invalid_argument& e) {
+    if (localeGiven) {
+      err << "rtm: --locale: " << e.what() << "\n";
+      return kExitUsage;
+    }
+    platform::SetRegional(platform::RegionalSettings::FromEnvironment());
+  }
   try {
     const engine::Template tmpl = engine::LoadTemplateFile(templatePath);
     const RenderData records(data, links);
