@@ -148,8 +148,12 @@ const FieldValue* BandRenderer::ValueOf(const Component& c, const DataContext& d
   return &(*row)[static_cast<size_t>(f.field)];
 }
 
-std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bool& suppressible) {
+std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bool& suppressible,
+                                 RunValue* value) {
   suppressible = false;
+  auto typed = [&](RunValue::Kind kind, double number) {
+    if (value) *value = {kind, doc_.FormatIndex(c.displayFormat), number};
+  };
   switch (c.kind) {
     case ComponentKind::kLabel:
       return c.caption;
@@ -191,8 +195,11 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
                                  ? sets_[field.set].fields[static_cast<size_t>(field.field)].kind
                                  : FieldKind::kFloat;
       if ((kind == FieldKind::kDate || kind == FieldKind::kDateTime) &&
-          c.calcType != CalcType::kCount && c.calcType != CalcType::kSum)
+          c.calcType != CalcType::kCount && c.calcType != CalcType::kSum) {
+        typed(RunValue::Kind::kDate, *v);
         return FormatFieldValue(DateTime{*v}, kind, c.displayFormat, options_.separators);
+      }
+      typed(RunValue::Kind::kNumber, *v);
       return FormatNumber(*v, c.displayFormat, options_.separators);
     }
     case ComponentKind::kDBText:
@@ -202,6 +209,14 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
       const FieldValue* v = ValueOf(c, data, kind);
       if (!v) return {};
       if (c.blankWhenZero && IsZeroValue(*v)) return {};
+      if (const auto* n = std::get_if<int64_t>(v); n && kind != FieldKind::kBoolean)
+        typed(RunValue::Kind::kNumber, static_cast<double>(*n));
+      else if (const auto* d = std::get_if<double>(v); d && kind != FieldKind::kBoolean)
+        typed(kind == FieldKind::kDate || kind == FieldKind::kDateTime ? RunValue::Kind::kDate
+                                                                        : RunValue::Kind::kNumber,
+              *d);
+      else if (const auto* t = std::get_if<DateTime>(v))
+        typed(RunValue::Kind::kDate, t->value);
       std::string text = FormatFieldValue(*v, kind, c.displayFormat, options_.separators);
       if (c.kind == ComponentKind::kDBRichText) {
         notes_.Add(c, "rich text printed as plain text");
@@ -307,6 +322,8 @@ void BandRenderer::DrawRuns(const Component& c, const TextBox& t, std::vector<Pa
     r.color = c.font.color;
     r.baseline = lineTop + t.ascent;
     r.clip = t.box;
+    // A value broken over lines is no longer one cell's.
+    if (t.lines.size() == 1) r.value = t.value;
     if (c.alignment == HAlign::kJustify) {
       r.x = innerLeft;
       if (!l.endsParagraph) r.justifyWidth = innerWidth;
@@ -607,8 +624,10 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
           l.text.box.left += l.box.left - c.left;
           l.text.box.top += l.box.top - c.top;
         } else {
-          text = TextOf(c, data, l.suppressible);
+          RunValue value;
+          text = TextOf(c, data, l.suppressible, &value);
           l.text = LayText(c, text, l.box);
+          l.text.value = value;
           if (fixed) {
             TextBox design = l.text;
             design.box.left -= l.box.left - c.left;

@@ -97,6 +97,7 @@ class BandRenderer {
     std::vector<TextLine> lines;
     int font = 0;
     int32_t ascent = 0, lineHeight = 0, pad = 0;
+    RunValue value;  // what a data text stands for
   };
   struct Laid;
 
@@ -114,7 +115,9 @@ class BandRenderer {
   void DrawCheckBox(const Component& c, bool checked, const Rect& box, std::vector<PageItem>& out);
   void DrawBarCode(const Component& c, const std::string& text, const Rect& box,
                    std::vector<PageItem>& out);
-  std::string TextOf(const Component& c, const DataContext& data, bool& suppressible);
+  // `value`, when given, learns the number or date the text prints.
+  std::string TextOf(const Component& c, const DataContext& data, bool& suppressible,
+                     RunValue* value = nullptr);
   // The current value of the field a component reads, and its kind; null when none.
   const FieldValue* ValueOf(const Component& c, const DataContext& data, FieldKind& kind);
 

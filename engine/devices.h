@@ -45,6 +45,18 @@ std::vector<std::string> WriteSvg(const Document& doc, const std::string& path,
 // selectable text; `xhtml`: well-formed XML for application/xhtml+xml.
 void WriteHtml(const Document& doc, const std::string& path, bool xhtml);
 
+// The pages' texts as a spreadsheet (engine/cell_grid.h): one sheet for the
+// report, or one for each page.
+void WriteXlsx(const Document& doc, const std::string& path, bool sheetPerPage = false);
+
+// The same grid as a Lotus 1-2-3 worksheet (wk1) or, with `quattro`, a
+// Quattro Pro one (wq1); what does not fit the format is an error.
+void WriteLotus(const Document& doc, const std::string& path, bool quattro);
+
+// One RTF document of the pages: each text in a frame where the page shows
+// it, lines and boxes as drawing shapes, page size from the pages.
+void WriteRtf(const Document& doc, const std::string& path);
+
 // PostScript for a printer, made from the document's PDF.
 void WritePostScript(const Document& doc, const std::string& path);
 

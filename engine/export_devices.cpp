@@ -30,6 +30,10 @@ const std::vector<ExportDevice>& ExportDevices() {
       {"svg", "svg", "Do SVG (kresba každé strany)…", "Kresba SVG (*.svg)", true},
       {"html", "html htm", "Do HTML…", "Webová stránka HTML (*.html *.htm)", false},
       {"xhtml", "xhtml", "Do XHTML…", "Webová stránka XHTML (*.xhtml)", false},
+      {"rtf", "rtf", "Do RTF (dokument)…", "Dokument RTF (*.rtf)", false},
+      {"xlsx", "xlsx", "Do Excelu (XLSX)…", "Sešit Excel (*.xlsx)", false},
+      {"wk1", "wk1", "Do Lotus 1-2-3 (WK1)…", "List Lotus 1-2-3 (*.wk1)", false},
+      {"wq1", "wq1", "Do Quattro Pro (WQ1)…", "List Quattro Pro (*.wq1)", false},
       {"ps", "ps", "Do souboru pro tiskárnu (PostScript)…", "PostScript (*.ps)", false},
   };
   return kDevices;
@@ -86,6 +90,12 @@ std::vector<std::string> Export(const ExportDevice& device, const Document& doc,
     WriteTiff(doc, path, options.dpi);
   else if (name == "html" || name == "xhtml")
     WriteHtml(doc, path, name == "xhtml");
+  else if (name == "rtf")
+    WriteRtf(doc, path);
+  else if (name == "xlsx")
+    WriteXlsx(doc, path, options.sheetPerPage);
+  else if (name == "wk1" || name == "wq1")
+    WriteLotus(doc, path, name == "wq1");
   else if (name == "ps")
     WritePostScript(doc, path);
   else

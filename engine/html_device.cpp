@@ -17,6 +17,7 @@
 #include "engine/qt_text_measurer.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/utf8.h"
 #include "platform/win1250.h"
 
 namespace engine {
@@ -29,43 +30,22 @@ bool IsEmpty(const Rect& r) {
 // Text as XML character data: the markup characters escaped, bytes that are
 // no UTF-8 and characters XML forbids (controls) replaced by U+FFFD.
 void AppendEscaped(std::string& out, std::string_view text) {
-  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      if (c == '&')
-        out += "&amp;";
-      else if (c == '<')
-        out += "&lt;";
-      else if (c == '>')
-        out += "&gt;";
-      else if (c == '"')
-        out += "&quot;";
-      else if (c < 0x20 && c != '\t')
-        out += kReplacement;
-      else
-        out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
-    bool valid = length > 0 && i + length <= text.size();
-    uint32_t code = length == 4 ? c & 0x07 : length == 3 ? c & 0x0F : c & 0x1F;
-    for (size_t k = 1; valid && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      valid = (next & 0xC0) == 0x80;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates, and the two non-characters XML excludes.
-    valid = valid && !(length == 3 && code < 0x800) && !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) &&
-            !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
-    if (valid) {
-      out.append(text.substr(i, length));
-      i += length;
-    } else {
-      out += kReplacement;
-      ++i;
-    }
+    const size_t start = i;
+    const char32_t c = platform::NextCodePoint(text, i);
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else if ((c < 0x20 && c != '\t') || c == 0xFFFE || c == 0xFFFF ||
+             c == platform::kReplacementCharacter)
+      out += "\xEF\xBF\xBD";
+    else
+      out.append(text.substr(start, i - start));
   }
 }
 

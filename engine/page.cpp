@@ -11,4 +11,12 @@ int Document::FontIndex(const FontSpec& font) {
   return static_cast<int>(fonts.size() - 1);
 }
 
+int Document::FormatIndex(std::string_view format) {
+  if (format.empty()) return -1;
+  const auto found = std::find(formats.begin(), formats.end(), format);
+  if (found != formats.end()) return static_cast<int>(found - formats.begin());
+  formats.emplace_back(format);
+  return static_cast<int>(formats.size() - 1);
+}
+
 }  // namespace engine

@@ -27,6 +27,17 @@ struct FontSpec {
   bool operator==(const FontSpec&) const = default;
 };
 
+// The value a data text prints, for the devices that keep values rather
+// than pictures (spreadsheets): a number, or a date-time in days since 30
+// December 1899, with the template's display format (an index into
+// Document::formats; -1: none). kNone for any other text.
+struct RunValue {
+  enum class Kind : uint8_t { kNone, kNumber, kDate };
+  Kind kind = Kind::kNone;
+  int32_t format = -1;
+  double number = 0;
+};
+
 // One line of text, already broken and aligned by the layout: drawn from `x`
 // on the baseline `baseline`, clipped to `clip` (an empty clip: not
 // clipped). `justifyWidth` > 0 spreads the words over that width (full
@@ -38,6 +49,7 @@ struct TextRun {
   Color color = kBlack;
   Rect clip;
   int32_t justifyWidth = 0;
+  RunValue value;  // set on a data text printed on one line
 };
 
 struct LineItem {
@@ -80,10 +92,12 @@ class PaintCache;
 struct Document {
   std::string title;  // the document name
   std::vector<FontSpec> fonts;
+  std::vector<std::string> formats;  // display formats of RunValue
   std::vector<std::shared_ptr<const std::string>> images;  // image file bytes
   std::vector<Page> pages;
 
   int FontIndex(const FontSpec& font);  // adds it when new
+  int FormatIndex(std::string_view format);  // adds it when new; -1 for ""
 
   // What the paint path keeps between paints (placed texts, decoded images);
   // made by the first paint. It holds nothing that depends on an index, so

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/devices.h"
+#include "platform/errors.h"
 #include "test_util.h"
 
 using testutil::ReadFile;
@@ -99,7 +101,7 @@ TEST_F(ExportDevicesTest, EveryDeviceWritesTheDemoPayslips) {
   struct Case {
     const char* options;
     std::vector<const char*> files;  // what is there afterwards
-    const char* magic;               // how each file begins
+    std::string magic;               // how each file begins
   };
   const Case cases[] = {
       {"--device=pdf --output=p.pdf", {"p.pdf"}, "%PDF-"},
@@ -112,6 +114,10 @@ TEST_F(ExportDevicesTest, EveryDeviceWritesTheDemoPayslips) {
       {"--output=p.html", {"p.html"}, "<!DOCTYPE html>"},
       {"--output=p.xhtml", {"p.xhtml"}, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"},
       {"--output=p.ps", {"p.ps"}, "%!PS-Adobe"},
+      {"--output=p.rtf", {"p.rtf"}, "{\\rtf1"},
+      {"--output=p.xlsx", {"p.xlsx"}, "PK\x03\x04"},
+      {"--output=p.wk1", {"p.wk1"}, std::string("\0\0\2\0\6\4", 6)},
+      {"--output=p.wq1", {"p.wq1"}, std::string("\0\0\2\0\x20\x51", 6)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -120,7 +126,7 @@ TEST_F(ExportDevicesTest, EveryDeviceWritesTheDemoPayslips) {
     for (const char* file : c.files) {
       SCOPED_TRACE(file);
       const std::string bytes = ReadFile(Path(file));
-      EXPECT_EQ(bytes.substr(0, std::string(c.magic).size()), c.magic);
+      EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
     }
     // A third page file would be a page too many; nothing else is left beside them.
     EXPECT_FALSE(std::filesystem::exists(Path("p-3.png")));
@@ -136,6 +142,10 @@ TEST_F(ExportDevicesTest, EveryDeviceWritesTheDemoPayslips) {
   // The quality option reaches the encoder.
   ASSERT_EQ(Payslips("--output=q.jpg --quality=5 --dpi=30"), 0);
   EXPECT_LT(std::filesystem::file_size(Path("q-1.jpg")) * 2, std::filesystem::file_size(Path("p-1.jpg")));
+  // A sheet for each page on request.
+  ASSERT_EQ(Payslips("--output=s.xlsx --sheet-per-page"), 0);
+  EXPECT_NE(ReadFile(Path("s.xlsx")).find("xl/worksheets/sheet2.xml"), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("p.xlsx")).find("xl/worksheets/sheet2.xml"), std::string::npos);
   // Well-formed XML.
   if (Installed("xmllint"))
     for (const char* file : {"p-1.svg", "p-2.svg", "p.xhtml"}) {
@@ -206,6 +216,89 @@ TEST_F(ExportDevicesTest, PostScriptPrintsThePages) {
     ASSERT_EQ(printed.size(), painted.size());
     EXPECT_LT(DifferentBlocks(printed, painted), 0.01);
   }
+}
+
+TEST_F(ExportDevicesTest, LibreOfficeReadsTheSpreadsheetsAndTheDocument) {
+  if (!Installed("soffice")) GTEST_SKIP() << "LibreOffice missing";
+  for (const char* file : {"sheet.xlsx", "lotus.wk1", "quattro.wq1", "document.rtf"})
+    ASSERT_EQ(Payslips(std::string("--output=") + file), 0) << file;
+  // LibreOffice is slow to start: one run for each way of reading.
+  const std::string soffice = "cd '" + dir_->path() +
+                              "' && timeout 180 soffice --headless --norestore "
+                              "-env:UserInstallation=file://" +
+                              Path("lo-profile") + " ";
+  // CSV of the cells' values, not their display: a number stays a number.
+  const std::string csv =
+      "--convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false' ";
+  ASSERT_EQ(Exit(soffice + csv + "sheet.xlsx >/dev/null 2>&1"), 0);
+  // The worksheets name no code page; the reader is told the Czech DOS one.
+  ASSERT_EQ(Exit(soffice + "--infilter=WPS_Lotus_Calc:CP852 " + csv +
+                 "lotus.wk1 quattro.wq1 >/dev/null 2>&1"),
+            0);
+  ASSERT_EQ(Exit(soffice + "--convert-to pdf document.rtf >/dev/null 2>&1"), 0);
+  for (const char* file : {"sheet.csv", "lotus.csv", "quattro.csv"}) {
+    SCOPED_TRACE(file);
+    const std::string cells = ReadFile(Path(file));
+    for (const char* name : {"Šedivý", "Jiří", "Žáková", "Markéta", "VÝPLATNÍ PÁSKA"})
+      EXPECT_NE(cells.find(name), std::string::npos) << name << "\n" << cells;
+    // The net pay, a number cell: its value, unformatted and unquoted.
+    for (const char* net : {",30645,", ",32811,", ",-2716,"})
+      EXPECT_NE(cells.find(net), std::string::npos) << net << "\n" << cells;
+  }
+  // The document shows its texts where the page shows them, on two pages.
+  const std::string text = PlainSpaces(Shell("pdftotext -layout '" + Path("document.pdf") + "' -"));
+  for (const char* expected : kPayslipTexts) EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  const std::string info = Shell("pdfinfo '" + Path("document.pdf") + "'");
+  const size_t pages = info.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << info;
+  EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
+}
+
+// What a Lotus or Quattro worksheet cannot hold is an error naming it, and
+// no file is left.
+TEST(LotusLimits, WhatDoesNotFitIsAnError) {
+  testutil::TempDir dir;
+  auto page = [](std::vector<engine::PageItem> items) {
+    return engine::Page{600000, 297000, 1, std::move(items)};
+  };
+  auto text = [](std::string t, int32_t x, int32_t baseline) {
+    engine::TextRun r;
+    r.text = std::move(t);
+    r.x = x;
+    r.baseline = baseline;
+    return engine::PageItem(r);
+  };
+  engine::Document wide, longText, tall, fits;
+  std::vector<engine::PageItem> columns;
+  for (int i = 0; i < 257; ++i) columns.push_back(text("x", 2000 * i, 10000));
+  wide.pages.push_back(page(columns));
+  longText.pages.push_back(page({text("a", 0, 10000), text(std::string(241, 'z'), 0, 20000)}));
+  // 8,192 rows fit; the page break's empty row makes the one too many.
+  std::vector<engine::PageItem> rows;
+  for (int i = 0; i < 4096; ++i) rows.push_back(text("r", 0, 2000 * i));
+  tall.pages = {page(rows), page(rows)};
+  fits.pages.push_back(page({text(std::string(240, 'z'), 0, 10000)}));
+  const struct {
+    const engine::Document* doc;
+    const char* message;
+  } cases[] = {
+      {&wide, "the pages need 257 columns; a Lotus 1-2-3 worksheet holds 256"},
+      {&longText, "the text of cell A2 is 241 characters long; a Lotus 1-2-3 worksheet holds 240"},
+      {&tall, "the pages need more than 8192 rows; a Lotus 1-2-3 worksheet holds no more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string path = dir / "limit.wk1";
+    try {
+      engine::WriteLotus(*c.doc, path, false);
+      ADD_FAILURE() << "written";
+    } catch (const platform::Exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  engine::WriteLotus(fits, dir / "fits.wq1", true);
+  EXPECT_TRUE(std::filesystem::exists(dir / "fits.wq1"));
 }
 
 // Headless Chromium, started as few times as the checks allow: it is slow to start.

@@ -1102,3 +1102,65 @@ TEST(Layout, TabsBecomeSpacesToTheNextStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// The spreadsheet devices type a cell by the value a data text prints: the
+// layout hands it on with the display format, on a text of one line only.
+TEST(Layout, DataTextsCarryTheValueTheyPrint) {
+  Report r = SmallPaperReport();
+  Component amount = DBText("Amount", 0, 0, 20000);
+  amount.displayFormat = "#,0.00";
+  Component when = DBText("When", 20000, 0, 20000);
+  when.displayFormat = "dd.mm.yyyy";
+  Component count = DBText("Count", 40000, 0, 10000);
+  Component name = DBText("Name", 50000, 0, 20000);
+  Component note = DBText("Note", 70000, 0, 5000);  // breaks over lines
+  note.kind = ComponentKind::kDBMemo;
+  note.height = 20000;
+  r.bands.push_back(MakeBand(BandKind::kDetail, 20000, {amount, when, count, name, note}));
+  Component total = Calc("Amount", CalcType::kSum, "");
+  total.displayFormat = "0.00";
+  r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {total}));
+  TableSource src({{"Amount", FieldKind::kCurrency},
+                   {"When", FieldKind::kDate},
+                   {"Count", FieldKind::kInteger},
+                   {"Name", FieldKind::kText},
+                   {"Note", FieldKind::kFloat}},
+                  {{1234.5, DateTime{46000}, int64_t{7}, std::string("Šedivý"), 123456789.25}});
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, &src, m, Options());
+  ASSERT_EQ(doc.pages.size(), 1u);
+  struct Expected {
+    const char* text;
+    RunValue::Kind kind;
+    double number;
+    const char* format;
+  };
+  const Expected expected[] = {
+      {"1\xC2\xA0" "234,50", RunValue::Kind::kNumber, 1234.5, "#,0.00"},
+      {"09.12.2025", RunValue::Kind::kDate, 46000, "dd.mm.yyyy"},
+      {"7", RunValue::Kind::kNumber, 7, ""},
+      {"Šedivý", RunValue::Kind::kNone, 0, ""},
+      {"1234,50", RunValue::Kind::kNumber, 1234.5, "0.00"},
+  };
+  const std::vector<TextRun> runs = Runs(doc.pages[0]);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.text);
+    const auto run = std::find_if(runs.begin(), runs.end(),
+                                  [&](const TextRun& t) { return t.text == e.text; });
+    ASSERT_NE(run, runs.end());
+    EXPECT_EQ(run->value.kind, e.kind);
+    if (e.kind == RunValue::Kind::kNone) continue;
+    EXPECT_EQ(run->value.number, e.number);
+    EXPECT_EQ(run->value.format < 0 ? std::string() : doc.formats.at(static_cast<size_t>(run->value.format)),
+              e.format);
+  }
+  // The memo's number printed over several lines: no line is the value.
+  for (const TextRun& run : runs)
+    if (run.x >= 70000) {
+      EXPECT_EQ(run.value.kind, RunValue::Kind::kNone) << run.text;
+    }
+}
+
+}  // namespace

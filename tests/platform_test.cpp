@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <tuple>
+#include <vector>
 
 #include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
+#include "platform/cp852.h"
 #include "platform/print_time.h"
+#include "platform/utf8.h"
 #include "platform/regional.h"
 #include "platform/win1250.h"
 #include "test_util.h"
@@ -49,6 +52,28 @@ TEST(Win1250, Utf8ToWin1250ReplacesWhatTheCodePageLacks) {
   EXPECT_EQ(Utf8ToWin1250("a\xD0\x96z"), "a?z");        // Cyrillic Zhe
   EXPECT_EQ(Utf8ToWin1250("\xC3"), "?");                // cut short
   EXPECT_EQ(Utf8ToWin1250("\xF0\x9F\x98\x80!"), "?!");  // outside the BMP
+}
+
+TEST(Utf8, NextCodePointTakesWellFormedCharactersOnly) {
+  const struct {
+    std::string text;
+    std::vector<char32_t> expected;
+  } cases[] = {
+      {"aŠ€😀", {'a', 0x160, 0x20AC, 0x1F600}},
+      {"\x80x", {0xFFFD, 'x'}},                   // a stray continuation byte
+      {"\xC0\xAF", {0xFFFD, 0xFFFD}},              // an overlong '/'
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
+      {"\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},  // beyond U+10FFFF
+      {"\xC5", {0xFFFD}},                         // cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<char32_t> got;
+    for (size_t at = 0; at < c.text.size();) got.push_back(platform::NextCodePoint(c.text, at));
+    EXPECT_EQ(got, c.expected);
+  }
+  // The DOS code page has the Czech letters, and no euro.
+  EXPECT_EQ(platform::Utf8ToCp852("Šedivý Jiří €"), "\xE6" "ediv\xEC Ji\xFD\xA1 ?");
 }
 
 TEST(Win1250, AnsiUpperCaseCoversTheLetterSet) {

@@ -7,7 +7,7 @@
 namespace rtm {
 
 // `rtm render TEMPLATE [--data=[PIPELINE=]FILE.json]... [--link=DETAIL.FIELD=MASTER.FIELD]...
-// [--device=NAME] --output=FILE [--dpi=N] [--quality=N] [--pdfa]` (see
+// [--device=NAME] --output=FILE [--dpi=N] [--quality=N] [--pdfa] [--sheet-per-page]` (see
 // render_data.h for the records): the device by name or by the output's
 // extension.
 // Lists what the engine skipped on `err`.
