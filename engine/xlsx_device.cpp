@@ -243,7 +243,9 @@ void WriteXlsx(const Document& doc, const std::string& path, bool sheetPerPage) 
   platform::AtomicFile file(path);
   // The library writes a zip file, which needs a file it can seek in.
   if (file.WritesDirectly()) Fail(path, "an xlsx file is written to a regular file only");
-  Workbook book(doc, path, file.TempPath());
+  // The library opens the file by name; the temporary file may have none yet,
+  // and its descriptor's name reaches it either way.
+  Workbook book(doc, path, "/proc/self/fd/" + std::to_string(file.fd()));
   if (sheetPerPage && !doc.pages.empty()) {
     for (size_t i = 0; i < doc.pages.size(); ++i)
       book.AddSheet("Strana " + std::to_string(i + 1), i, i + 1);
