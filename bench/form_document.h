@@ -60,7 +60,7 @@ inline std::string Amount(long hundredths) {
     if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ' ';
     grouped += digits[i];
   }
-  char cents[8];
+  char cents[16];
   std::snprintf(cents, sizeof cents, ",%02ld Kč", hundredths % 100);
   return grouped + cents;
 }
