@@ -326,7 +326,7 @@ void BandRenderer::DrawRuns(const Component& c, const TextBox& t, std::vector<Pa
     if (t.lines.size() == 1) r.value = t.value;
     if (c.alignment == HAlign::kJustify) {
       r.x = innerLeft;
-      if (!l.endsParagraph) r.justifyWidth = innerWidth;
+      if (!l.endsParagraph || c.forceJustifyLastLine) r.justifyWidth = innerWidth;
     } else {
       r.x = AlignedX(c.alignment, innerLeft, innerWidth, l.width);
     }
@@ -771,16 +771,27 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
     const int32_t parentDesign =
         l.parent < 0 ? part.designHeight : laid[static_cast<size_t>(l.parent)].designHeight;
     const int32_t parentTop = l.parent < 0 ? -part.yShift : laid[static_cast<size_t>(l.parent)].box.top;
+    const int32_t grown = parentHeight - parentDesign;
     if (c.parentHeight) {
       l.box.top = parentTop;
       l.box.height = parentHeight;
-    } else if (c.stretchWithParent) {
-      l.box.height += parentHeight - parentDesign;
+    } else if (c.stretchWithParent || (c.anchorTop && c.anchorBottom)) {
+      l.box.height += grown;
+    } else if (c.anchorBottom) {
+      l.box.top += grown;
     }
     if (c.parentWidth) {
       l.box.left = l.parent < 0 ? 0 : laid[static_cast<size_t>(l.parent)].box.left;
       l.box.width =
           l.parent < 0 ? part.parentWidth : laid[static_cast<size_t>(l.parent)].box.width;
+    } else if (c.anchorRight && l.parent >= 0) {
+      // A band keeps its width; a region may take its band's.
+      const Laid& p = laid[static_cast<size_t>(l.parent)];
+      const int32_t widened = p.box.width - p.c->width;
+      if (c.anchorLeft)
+        l.box.width += widened;
+      else
+        l.box.left += widened + (p.box.left - p.c->left);
     }
   }
 

@@ -625,6 +625,7 @@ Document Layouter::Run() {
   for (const PagePlan& plan : plans)
     for (const Placement& p : plan.placements)
       if (p.to >= 0 && (p.slot == Slot::kFlow || p.slot == Slot::kReprint)) splits[p.item].cuts.push_back(p.to);
+  SuppressState suppress;
   for (const PagePlan& plan : plans) {
     // The last page keeps the room of a header or footer it does not print.
     const bool last = &plan == &plans.back();
@@ -651,7 +652,9 @@ Document Layouter::Run() {
         for (const Piece& piece : prepared_[static_cast<size_t>(p.item)].pieces)
           itemCount += piece.items.size() + 3;
     page.items.reserve(itemCount + 64);
-    SuppressState suppress;
+    // A suppressed value stays suppressed over a page break unless its
+    // component reprints it on the pages that follow.
+    std::erase_if(suppress.last, [](const auto& entry) { return entry.first->reprintOnSubsequent; });
     for (const Placement& p : plan.placements) {
       const Band* pageBand = nullptr;
       int flowIndex = lastFlow;

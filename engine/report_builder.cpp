@@ -30,6 +30,7 @@ enum class Prop {
   kBorderStyle, kBorderWeight, kBorderPadding, kBarCodeType, kBarColor, kBarWidth,
   kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup,
   kNewPrintJob, kTraverseAllData, kShiftRelativeTo, kBandType, kGroupNo, kUserName,
+  kReprintOnSubsequent, kForceJustifyLastLine, kAlignBarCode, kAnchors,
   // Bands.
   kPrintHeight, kBottomOffset, kPrintOnFirstPage, kPrintOnLastPage, kNewPage,
   kBackgroundColor, kBackgroundStyle,
@@ -39,7 +40,7 @@ enum class Prop {
   // Reports.
   kPaperName, kPaperSize, kPaperWidth, kPaperHeight, kOrientation, kMarginLeft, kMarginTop,
   kMarginRight, kMarginBottom, kDocumentName, kPrinterName, kBinName, kCopies, kDuplex, kUnits,
-  kColumns, kColumnWidth, kColumnPositions, kPassSetting,
+  kColumns, kColumnWidth, kColumnPositions, kPassSetting, kColumnTraversal,
 };
 
 enum class Scope { kComponent, kBand, kGroup, kReport };
@@ -84,6 +85,9 @@ constexpr PropName kComponentProps[] = {
     {"ParentPrinterSetup", Prop::kParentPrinterSetup}, {"NewPrintJob", Prop::kNewPrintJob},
     {"TraverseAllData", Prop::kTraverseAllData}, {"ShiftRelativeTo", Prop::kShiftRelativeTo},
     {"BandType", Prop::kBandType}, {"GroupNo", Prop::kGroupNo}, {"UserName", Prop::kUserName},
+    {"ReprintOnSubsequent", Prop::kReprintOnSubsequent},
+    {"ForceJustifyLastLine", Prop::kForceJustifyLastLine},
+    {"AlignBarCode", Prop::kAlignBarCode}, {"Anchors", Prop::kAnchors},
     // Designer bookkeeping and settings of the viewer and exports.
     {"LayerName", Prop::kIgnore}, {"DesignLayer", Prop::kIgnore}, {"SaveOrder", Prop::kIgnore},
     {"mmBottomOffset", Prop::kIgnore}, {"mmOverFlowOffset", Prop::kIgnore},
@@ -136,6 +140,7 @@ constexpr PropName kReportProps[] = {
     {"Units", Prop::kUnits}, {"DataPipeline", Prop::kDataPipeline},
     {"DataPipelineName", Prop::kDataPipelineName}, {"Columns", Prop::kColumns},
     {"mmColumnWidth", Prop::kColumnWidth}, {"ColumnPositions.Strings", Prop::kColumnPositions},
+    {"ColumnTraversal", Prop::kColumnTraversal},
     {"PassSetting", Prop::kPassSetting}, {"UserName", Prop::kIgnore},
     {"PrinterSetup.SaveDeviceSettings", Prop::kIgnore},
     {"PrinterSetup.Collation", Prop::kIgnore}, {"PrinterSetup.DelegateCopies", Prop::kIgnore},
@@ -368,6 +373,16 @@ class Builder {
       Add(p.line, Label(o) + ": property " + p.name + " is not used");
   }
 
+  // An identifier of two: `on` sets `out`, `off` clears it.
+  void Switch(const Object& o, const Property& p, const char* on, const char* off, bool& out) {
+    if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, on))
+      out = true;
+    else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, off))
+      out = false;
+    else
+      Wrong(o, p, (std::string(off) + " or " + on).c_str());
+  }
+
   void Wrong(const Object& o, const Property& p, const char* expected) {
     Add(p.line, Label(o) + ": " + p.name + " is not " + expected + "; the default stays");
   }
@@ -552,6 +567,9 @@ class Builder {
         return;
       case Prop::kDataPipelineName: Text(o, p, r.dataPipelineName); return;
       case Prop::kColumns: SmallInt(o, p, r.columns); return;
+      case Prop::kColumnTraversal:
+        Switch(o, p, "ctLeftToRight", "ctTopToBottom", r.columnsAcross);
+        return;
       case Prop::kColumnWidth: Length(o, p, r.columnWidth); return;
       case Prop::kColumnPositions: {
         std::vector<std::string> items;
@@ -567,14 +585,7 @@ class Builder {
         }
         return;
       }
-      case Prop::kPassSetting:
-        if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "psTwoPass"))
-          r.twoPass = true;
-        else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "psOnePass"))
-          r.twoPass = false;
-        else
-          Wrong(o, p, "psOnePass or psTwoPass");
-        return;
+      case Prop::kPassSetting: Switch(o, p, "psTwoPass", "psOnePass", r.twoPass); return;
       default: Unused(o, p); return;
     }
   }
@@ -782,14 +793,7 @@ class Builder {
       case Prop::kBrushStyle: BrushStyle(o, p, c.brush); return;
       case Prop::kPosition: Enum(o, p, kLinePositions, c.position); return;
       case Prop::kWeight: Bounded(o, p, c.weight, kLargestPoints); return;
-      case Prop::kLineStyle:
-        if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "lsDouble"))
-          c.doubleLine = true;
-        else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "lsSingle"))
-          c.doubleLine = false;
-        else
-          Wrong(o, p, "lsSingle or lsDouble");
-        return;
+      case Prop::kLineStyle: Switch(o, p, "lsDouble", "lsSingle", c.doubleLine); return;
       case Prop::kPictureData: {
         if (p.value.kind != ValueKind::kBinary) {
           Wrong(o, p, "binary data");
@@ -885,6 +889,23 @@ class Builder {
       case Prop::kNewPrintJob: Bool(o, p, c.newPrintJob); return;
       case Prop::kTraverseAllData: Bool(o, p, c.traverseAllData); return;
       case Prop::kShiftRelativeTo: Ident(o, p, c.shiftRelativeTo); return;
+      case Prop::kReprintOnSubsequent: Bool(o, p, c.reprintOnSubsequent); return;
+      case Prop::kForceJustifyLastLine: Bool(o, p, c.forceJustifyLastLine); return;
+      case Prop::kAlignBarCode: Enum(o, p, kHorizontalAligns, c.alignment); return;
+      case Prop::kAnchors:
+        if (p.value.kind != ValueKind::kSet) {
+          Wrong(o, p, "a set of anchors");
+          return;
+        }
+        c.anchorLeft = c.anchorTop = c.anchorRight = c.anchorBottom = false;
+        for (const std::string& s : p.value.set) {
+          if (SameAscii(s, "atLeft")) c.anchorLeft = true;
+          else if (SameAscii(s, "atTop")) c.anchorTop = true;
+          else if (SameAscii(s, "atRight")) c.anchorRight = true;
+          else if (SameAscii(s, "atBottom")) c.anchorBottom = true;
+          else Add(p.line, Label(o) + ": anchor " + s + " is not known");
+        }
+        return;
       case Prop::kBandType: {
         // The band a component sits in decides; a disagreeing BandType is only noted.
         int64_t bandType = 0;

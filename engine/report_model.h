@@ -125,7 +125,7 @@ struct Component {
 
   // Text components.
   Font font;
-  HAlign alignment = HAlign::kLeft;  // images: AlignHorizontal
+  HAlign alignment = HAlign::kLeft;  // images: AlignHorizontal; bar codes: AlignBarCode
   VAlign verticalAlignment = VAlign::kTop;  // VerticalAlignment; images: AlignVertical
   bool transparent = false;
   Color color = kWhite;  // background when not transparent
@@ -135,6 +135,8 @@ struct Component {
   std::vector<std::string> lines;  // memo, as Lines.Strings
   std::string dataPipeline, dataField, displayFormat;  // displayFormat: kMaxDisplayFormatLength
   bool blankWhenZero = false, suppressRepeatedValues = false;
+  bool reprintOnSubsequent = false;  // a suppressed value prints again at the top of a page
+  bool forceJustifyLastLine = false;  // justified text: the last line of a paragraph too
   bool stretch = false, removeEmptyLines = false;
   int32_t leading = 0;  // mmLeading: extra space between memo lines
 
@@ -169,6 +171,9 @@ struct Component {
 
   bool shiftWithParent = false, stretchWithParent = false;
   bool parentWidth = false, parentHeight = false;
+  // Anchors: the edges of its parent (band or region) it keeps its distance
+  // to; anchored to both edges of a side it grows with the parent.
+  bool anchorLeft = true, anchorTop = true, anchorRight = false, anchorBottom = false;
 
   std::vector<Component> children;     // a region's components
   std::shared_ptr<Report> subReport;   // a subreport's child report
@@ -220,6 +225,7 @@ struct Report {
   Units units = Units::kInches;
   std::string dataPipelineName;
   int columns = 1;
+  bool columnsAcross = false;  // ColumnTraversal = ctLeftToRight: a row across, then the next
   int32_t columnWidth = 0;
   std::vector<int32_t> columnPositions;
   bool twoPass = false;  // PassSetting = psTwoPass

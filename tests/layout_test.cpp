@@ -363,16 +363,22 @@ TEST(Layout, BlankWhenZeroAndSuppressRepeatedValues) {
   Component amount = DBText("Amount", 0, 0, 20000);
   amount.blankWhenZero = true;
   amount.displayFormat = "0.00";
-  Component dept = DBText("Dept", 30000, 0, 20000);
-  dept.suppressRepeatedValues = true;
-  r.bands.push_back(MakeBand(BandKind::kDetail, 40000, {amount, dept}));
-  TableSource src = Departments({{"A", 0}, {"A", 1}, {"A", 0}, {"B", 2}});
-  FixedMeasurer m;
-  const Document doc = LayOutReport(r, &src, m, Options());
-  ASSERT_EQ(doc.pages.size(), 2u);
-  // Two records a page; a repeated value prints again at the top of a page.
-  EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"A", "1,00"}));
-  EXPECT_EQ(Texts(doc.pages[1]), (std::vector<std::string>{"A", "2,00", "B"}));
+  for (bool reprint : {false, true}) {
+    SCOPED_TRACE(reprint);
+    Component dept = DBText("Dept", 30000, 0, 20000);
+    dept.suppressRepeatedValues = true;
+    dept.reprintOnSubsequent = reprint;
+    r.bands = {MakeBand(BandKind::kDetail, 40000, {amount, dept})};
+    TableSource src = Departments({{"A", 0}, {"A", 1}, {"A", 0}, {"B", 2}});
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, &src, m, Options());
+    ASSERT_EQ(doc.pages.size(), 2u);
+    // Two records a page; ReprintOnSubsequent prints a repeated value again
+    // at the top of a page.
+    EXPECT_EQ(Texts(doc.pages[0]), (std::vector<std::string>{"A", "1,00"}));
+    EXPECT_EQ(Texts(doc.pages[1]), reprint ? (std::vector<std::string>{"A", "2,00", "B"})
+                                           : (std::vector<std::string>{"2,00", "B"}));
+  }
 }
 
 TEST(Layout, SubreportBandsPrintInline) {
@@ -622,6 +628,88 @@ TEST(Layout, ShapesAndLinesStretchWithTheirBand) {
       EXPECT_EQ(line.y2 - line.y1, c.height);
     }
   }
+}
+
+// Properties of components as foreign templates write them: a dynamic title
+// of 10000 grows to 17000 with a memo of four lines.
+TEST(Layout, AnchorsJustifiedLastLinesAndBarCodeAlignment) {
+  const Template t = LoadTemplateText(R"(object ppReport1: TppReport
+  DataPipelineName = 'Data'
+  object ppTitleBand1: TppTitleBand
+    PrintHeight = phDynamic
+    mmHeight = 10000
+    object ppMemo1: TppMemo
+      Lines.Strings = (
+        'a'
+        'b'
+        'c'
+        'two words')
+      Stretch = True
+      TextAlignment = taFullJustified
+      ForceJustifyLastLine = True
+      Transparent = True
+      mmLeft = 20000
+      mmTop = 1000
+      mmWidth = 20000
+      mmHeight = 4000
+    end
+    object ppLabel1: TppLabel
+      Caption = 'low'
+      Anchors = [atLeft, atBottom]
+      Transparent = True
+      mmTop = 6000
+      mmWidth = 10000
+      mmHeight = 4000
+    end
+    object ppShape1: TppShape
+      Anchors = [atLeft, atTop, atBottom]
+      Brush.Style = bsClear
+      mmLeft = 50000
+      mmTop = 2000
+      mmWidth = 10000
+      mmHeight = 6000
+    end
+    object ppBarCode1: TppBarCode
+      BarCodeType = bcCode39
+      Data = '1'
+      AlignBarCode = ahRight
+      PrintHumanReadable = False
+      mmLeft = 62000
+      mmTop = 1000
+      mmWidth = 15000
+      mmHeight = 5000
+    end
+  end
+end
+)",
+                                      "t.rtm");
+  ASSERT_TRUE(t.notes.empty()) << t.notes.front().text;
+  Report r = t.report;
+  r.printerSetup = SmallPaperReport().printerSetup;
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  // Anchored to the bottom: moved by what the band grew.
+  EXPECT_EQ(Find(doc, "low").baseline, 10000 + 6000 + 7000 + 3000);
+  int32_t barsRight = 0;
+  for (const PageItem& item : doc.pages[0].items)
+    if (const auto* s = std::get_if<ShapeItem>(&item)) {
+      if (s->filled) {
+        barsRight = std::max(barsRight, s->box.left + s->box.width);
+      } else {
+        // Anchored to the top and the bottom: as tall as the band grew.
+        EXPECT_EQ(s->box.top, 10000 + 2000);
+        EXPECT_EQ(s->box.height, 6000 + 7000);
+      }
+    }
+  EXPECT_EQ(barsRight, 10000 + 62000 + 15000);  // the bars at the right of their box
+  // The last line of the justified memo is justified too.
+  bool found = false;
+  for (const TextRun& run : Runs(doc.pages[0]))
+    if (run.text == "two words") {
+      found = true;
+      EXPECT_EQ(run.justifyWidth, 20000);
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST(Layout, NotesForWhatIsNotPrinted) {
