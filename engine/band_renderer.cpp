@@ -97,6 +97,15 @@ std::string_view ImageFile(std::string_view bytes) {
 
 }  // namespace
 
+void OffsetBand(PreparedBand& band, int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  for (Piece& p : band.pieces) {
+    for (PageItem& item : p.items) Move(item, dx, dy);
+    p.box.left += dx;
+    p.box.top += dy;
+  }
+}
+
 void NoteSink::Add(const Component& c, const std::string& text) {
   Add(c.line, Describe(c) + text);
 }

@@ -59,7 +59,11 @@ struct PreparedBand {
   std::vector<Piece> pieces;
 };
 
-// The value each suppressing component printed last on the current page.
+// Moves everything of a prepared band by (dx, dy).
+void OffsetBand(PreparedBand& band, int32_t dx, int32_t dy);
+
+// The value each suppressing component printed last (over a page break
+// too, unless the component reprints it there).
 struct SuppressState {
   std::map<const Component*, std::string> last;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <functional>
 #include <unordered_map>
 
 #include "engine/ascii.h"
@@ -31,6 +32,12 @@ const Component* FindComponent(const std::vector<Component>& list, std::string_v
     if (const Component* found = FindComponent(c.children, name)) return found;
   }
   return nullptr;
+}
+
+bool HasSubreport(const Band& band) {
+  return std::any_of(band.components.begin(), band.components.end(), [](const Component& c) {
+    return c.kind == ComponentKind::kSubReport && c.visible;
+  });
 }
 
 void CollectCalcs(const std::vector<Component>& list, std::vector<const Component*>& out) {
@@ -66,7 +73,13 @@ class Layouter {
     int32_t dx = 0, width = 0;
     int depth = 0;
     Calcs calcs;
+    std::function<std::optional<double>(const Component&)> pageCalc;  // a page band's totals
     std::vector<int> outerReprints;
+  };
+  // A band prepared while a page band is put together, and its offset.
+  struct Collected {
+    PreparedBand band;
+    int32_t dx = 0;
   };
 
   void WalkReport(const Report& r, int set, std::vector<int> rows, int32_t dx, int32_t width,
@@ -93,6 +106,7 @@ class Layouter {
   std::vector<const Row*> rows_;  // scratch: the current record of each set
   int mainSet_ = -1;
   std::optional<BandRenderer> renderer_;
+  std::vector<Collected>* collector_ = nullptr;  // set: bands go here, not into the flow
 
   int32_t columnWidth_ = 0;  // a report in columns: the printable width shared out
   std::vector<FlowItem> flow_;
@@ -238,6 +252,10 @@ int Layouter::GroupField(const Walk& w, const Group& g) {
 }
 
 void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, bool groupHeader) {
+  if (collector_) {
+    collector_->push_back({std::move(band), dx});
+    return;
+  }
   item.height = band.height;
   // A group without a header band passes its flags to the first band it prints.
   item.newPageBefore |= pending_.newPageBefore;
@@ -299,7 +317,9 @@ void Layouter::EmitBand(const Band& band, int at, int rangeBegin, int rangeEnd, 
     item.splittable = part.dynamic;  // a band that stretches may go on over pages
     // A subreport on the same set moved its cursor; the band shows its own record.
     if (w.set >= 0 && record >= 0) cursor_[static_cast<size_t>(w.set)] = record;
-    Push(std::move(item), renderer_->Prepare(part, Data(w.set, &w.calcs)), w.dx, groupHeader && first);
+    DataContext data = Data(w.set, &w.calcs);
+    if (w.pageCalc) data.calc = w.pageCalc;
+    Push(std::move(item), renderer_->Prepare(part, data), w.dx, groupHeader && first);
     first = false;
   };
   for (const Component* sub : subreports) {
@@ -516,38 +536,45 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
   if (depth == 0) mainWalk_ = nullptr;
 }
 
+// Page bands print on every page from the records and totals of that page;
+// a subreport in one prints there, its bands stacked in the band's place.
 PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowIndex) {
-  BandPart part;
-  for (const Component& c : band.components) {
-    if (c.kind == ComponentKind::kSubReport)
-      notes_.Add(c, "subreport in a page band not printed");
-    else
-      part.components.push_back(&c);
-  }
-  part.designHeight = band.height;
-  part.dynamic = band.dynamicHeight;
-  part.bottomOffset = band.bottomOffset;
-  const PrinterSetup& ps = report_.printerSetup;
-  part.parentWidth = ps.paperWidth - ps.marginLeft - ps.marginRight;
-  part.background = band.background;
+  if (mainSet_ >= 0) cursor_[static_cast<size_t>(mainSet_)] = record;
   const std::vector<std::optional<double>>* values =
       !pageCalcs_.empty() && flowIndex >= 0 && static_cast<size_t>(flowIndex) < flow_.size()
           ? &PageCalcValues(flowIndex)
           : nullptr;
-  if (mainSet_ >= 0) cursor_[static_cast<size_t>(mainSet_)] = record;
-  DataContext data = Data(mainSet_, nullptr);
+  std::function<std::optional<double>(const Component&)> calc;
   if (values) {
-    data.calc = [this, values](const Component& c) -> std::optional<double> {
+    calc = [this, values](const Component& c) -> std::optional<double> {
       const auto it = pageCalcIndex_.find(&c);
       return it == pageCalcIndex_.end() ? std::nullopt : (*values)[it->second];
     };
   } else {
-    data.calc = [](const Component& c) -> std::optional<double> {
+    calc = [](const Component& c) -> std::optional<double> {
       if (c.calcType == CalcType::kSum || c.calcType == CalcType::kCount) return 0.0;
       return std::nullopt;
     };
   }
-  return renderer_->Prepare(part, data);
+  const PrinterSetup& ps = report_.printerSetup;
+  Walk w;
+  w.report = &report_;
+  w.set = mainSet_;
+  w.rows = {record};
+  w.width = ps.paperWidth - ps.marginLeft - ps.marginRight;
+  w.pageCalc = std::move(calc);
+  std::vector<Collected> parts;
+  collector_ = &parts;
+  EmitBand(band, 0, 0, 1, w, FlowItem());
+  collector_ = nullptr;
+  if (parts.size() == 1) return std::move(parts.front().band);
+  PreparedBand out;
+  for (Collected& part : parts) {
+    OffsetBand(part.band, part.dx, out.height);
+    out.height += part.band.height;
+    for (Piece& piece : part.band.pieces) out.pieces.push_back(std::move(piece));
+  }
+  return out;
 }
 
 Document Layouter::Run() {
@@ -586,8 +613,9 @@ Document Layouter::Run() {
   int32_t heights[4] = {0, 0, 0, 0};
   for (int k = 0; k < 4; ++k)
     if (pageBands[k])
-      heights[k] = pageBands[k]->dynamicHeight ? PreparePageBand(*pageBands[k], firstRecord, -1).height
-                                               : pageBands[k]->height;
+      heights[k] = pageBands[k]->dynamicHeight || HasSubreport(*pageBands[k])
+                       ? PreparePageBand(*pageBands[k], firstRecord, -1).height
+                       : pageBands[k]->height;
   PageFrame frame;
   frame.top = ps.marginTop;
   frame.bottom = ps.paperHeight - ps.marginBottom;

@@ -502,6 +502,38 @@ TEST(Layout, ReportsWithoutAPipelinePrintTheirBandsOnce) {
   }
 }
 
+TEST(Layout, SubreportInAPageHeaderPrintsOnEveryPage) {
+  auto child = std::make_shared<Report>();
+  child->dataPipelineName = "plRates";
+  child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("Code")}));
+  Component sub;
+  sub.kind = ComponentKind::kSubReport;
+  sub.left = 20000;
+  sub.top = 4000;
+  sub.width = 30000;
+  sub.height = 4000;
+  sub.subReport = child;
+  Report r = SmallPaperReport();
+  // 4000 above the subreport, two rates of 4000, 2000 below it: 14000.
+  r.bands.push_back(MakeBand(BandKind::kHeader, 10000, {Label("HEAD"), sub}));
+  r.bands.push_back(MakeBand(BandKind::kDetail, 33000, {DBText("N")}));
+  TableSource numbers = Numbers(3);
+  TableSource rates({{"Code", FieldKind::kText}}, {{std::string("EUR")}, {std::string("USD")}});
+  std::vector<Note> notes;
+  FixedMeasurer m;
+  const Document doc =
+      LayOutReport(r, {{"Data", &numbers, {}}, {"plRates", &rates, {}}}, m, Options(&notes));
+  EXPECT_TRUE(notes.empty()) << notes.front().text;
+  ASSERT_EQ(doc.pages.size(), 2u);  // two details of 33000 below a header of 14000
+  for (int p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(Find(doc, "EUR", p).page, p);
+    EXPECT_EQ(Find(doc, "USD", p).baseline, 10000 + 8000 + 3000);
+    EXPECT_EQ(Find(doc, "USD", p).x, 10000 + 20000);
+  }
+  EXPECT_EQ(Find(doc, "1").baseline, 10000 + 14000 + 3000);
+}
+
 TEST(Layout, NamedRecordSetsThatDoNotFit) {
   OrderData data;
   const Report r = OrderReport(false);
