@@ -18,6 +18,8 @@ namespace {
 // Subreports inside subreports deeper than this are not followed: a
 // template cannot nest that deep by design, only by a loop.
 constexpr int kMaxDepth = 8;
+// More columns than this print in the first ones: no sheet holds them.
+constexpr int kMostColumns = 100;
 
 
 const Band* FirstBand(const Report& r, BandKind kind) {
@@ -74,6 +76,11 @@ class Layouter {
     int depth = 0;
     Calcs calcs;
     std::function<std::optional<double>(const Component&)> pageCalc;  // a page band's totals
+    // In columns: the offsets of the columns (an index into columnTables_),
+    // their width and the group its items share.
+    int columnTable = -1;
+    int32_t columnWidth = 0;
+    int columnGroup = 0;
     std::vector<int> outerReprints;
   };
   // A band prepared while a page band is put together, and its offset.
@@ -90,7 +97,9 @@ class Layouter {
                 bool groupHeader = false);
   void WalkSubreport(const Component& sub, const Walk& w, int rangeBegin, int rangeEnd,
                      const std::vector<int>& reprints);
-  void Push(FlowItem item, PreparedBand band, int32_t dx, bool groupHeader);
+  void Push(FlowItem item, PreparedBand band, int32_t dx, int columnTable, bool groupHeader);
+  void ColumnsOfSubreport(Walk& w);
+  int32_t ColumnOffset(int item, int column) const;
   const Row* CurrentRow(int set) const;
   DataContext Data(int set, Calcs* calcs);
   int GroupField(const Walk& w, const Group& g);
@@ -108,7 +117,10 @@ class Layouter {
   std::optional<BandRenderer> renderer_;
   std::vector<Collected>* collector_ = nullptr;  // set: bands go here, not into the flow
 
-  int32_t columnWidth_ = 0;  // a report in columns: the printable width shared out
+  std::vector<std::vector<int32_t>> columnTables_;  // column offsets of the reports in columns
+  std::vector<int> flowColumnTable_;  // of each flow item, -1 when it is not in columns
+  int columnGroups_ = 0;
+  int32_t mainColumnWidth_ = 0;  // the main report in columns: the printable width shared out
   std::vector<FlowItem> flow_;
   std::vector<PreparedBand> prepared_;
   std::vector<int32_t> flowDx_;
@@ -251,7 +263,33 @@ int Layouter::GroupField(const Walk& w, const Group& g) {
   return index;
 }
 
-void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, bool groupHeader) {
+// A subreport in columns shares its width out, or takes the offsets of its
+// ColumnPositions (measured from the first) and mmColumnWidth.
+void Layouter::ColumnsOfSubreport(Walk& w) {
+  const Report& r = *w.report;
+  const int count = std::min(r.columns, kMostColumns);
+  std::vector<int32_t> offsets;
+  if (static_cast<int>(r.columnPositions.size()) >= count) {
+    for (int k = 0; k < count; ++k)
+      offsets.push_back(r.columnPositions[static_cast<size_t>(k)] - r.columnPositions.front());
+  } else {
+    const int32_t step = r.columnWidth > 0 ? r.columnWidth : w.width / count;
+    for (int k = 0; k < count; ++k) offsets.push_back(k * step);
+  }
+  w.columnWidth = r.columnWidth > 0 ? r.columnWidth : w.width / count;
+  w.columnTable = static_cast<int>(columnTables_.size());
+  w.columnGroup = ++columnGroups_;
+  columnTables_.push_back(std::move(offsets));
+}
+
+int32_t Layouter::ColumnOffset(int item, int column) const {
+  const int table = flowColumnTable_[static_cast<size_t>(item)];
+  if (table < 0) return 0;
+  const std::vector<int32_t>& offsets = columnTables_[static_cast<size_t>(table)];
+  return static_cast<size_t>(column) < offsets.size() ? offsets[static_cast<size_t>(column)] : 0;
+}
+
+void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, int columnTable, bool groupHeader) {
   if (collector_) {
     collector_->push_back({std::move(band), dx});
     return;
@@ -265,6 +303,7 @@ void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, bool groupHead
   flow_.push_back(std::move(item));
   prepared_.push_back(std::move(band));
   flowDx_.push_back(dx);
+  flowColumnTable_.push_back(flow_.back().columnar ? columnTable : -1);
   flowRecord_.push_back(mainSet_ >= 0 ? cursor_[static_cast<size_t>(mainSet_)] : -1);
   isGroupHeader_.push_back(groupHeader);
   if (!groupHeader) {
@@ -307,19 +346,22 @@ void Layouter::EmitBand(const Band& band, int at, int rangeBegin, int rangeEnd, 
     part.dynamic = band.dynamicHeight && last;
     part.bottomOffset = last ? band.bottomOffset : 0;
     part.yShift = segmentTop;
-    part.parentWidth = proto.columnar ? columnWidth_ : w.width;
+    part.parentWidth = proto.columnar ? w.columnWidth : w.width;
     part.background = band.background;
     FlowItem item = first ? proto : FlowItem();
     if (!first) {
       item.reprints = proto.reprints;
       item.columnar = proto.columnar;
+      item.columns = proto.columns;
+      item.across = proto.across;
+      item.columnGroup = proto.columnGroup;
     }
     item.splittable = part.dynamic;  // a band that stretches may go on over pages
     // A subreport on the same set moved its cursor; the band shows its own record.
     if (w.set >= 0 && record >= 0) cursor_[static_cast<size_t>(w.set)] = record;
     DataContext data = Data(w.set, &w.calcs);
     if (w.pageCalc) data.calc = w.pageCalc;
-    Push(std::move(item), renderer_->Prepare(part, data), w.dx, groupHeader && first);
+    Push(std::move(item), renderer_->Prepare(part, data), w.dx, w.columnTable, groupHeader && first);
     first = false;
   };
   for (const Component* sub : subreports) {
@@ -403,9 +445,21 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
     w.calcs.slot.push_back(&w.calcs.acc.emplace(c, Accumulator()).first->second);
     w.calcs.field.push_back(renderer_->FieldOf(*c, w.set));
   }
-  if (r.columns > 1 && depth > 0)
-    notes_.Add(0, r.name + ": " + std::to_string(r.columns) + " columns of a subreport printed as one");
-  const bool columnar = depth == 0 && r.columns > 1;
+  const bool columnar = r.columns > 1;
+  if (columnar && depth > 0) ColumnsOfSubreport(w);
+  // Details and group bands of a report in columns fill them.
+  const Band* detailBand = FirstBand(r, BandKind::kDetail);
+  const bool across = detailBand && detailBand->columnsAcross;
+  auto inColumns = [&](FlowItem& item) {
+    item.columnar = columnar;
+    item.columns = depth > 0 ? static_cast<int>(columnTables_[static_cast<size_t>(w.columnTable)].size()) : 0;
+    item.across = across;
+    item.columnGroup = w.columnGroup;
+  };
+  if (columnar && depth == 0) {
+    w.columnTable = 0;
+    w.columnWidth = mainColumnWidth_;
+  }
   if (depth > 0)
     for (const Band& b : r.bands)
       if ((b.kind == BandKind::kHeader || b.kind == BandKind::kFooter) && !b.components.empty())
@@ -451,7 +505,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
       const Group& grp = r.groups[g];
       if (const Band* footer = bandAt(grp.footerBand)) {
         FlowItem item;
-        item.columnar = columnar;
+        inColumns(item);
         item.reprints = reprints(g + 1);
         EmitBand(*footer, lastRec, groupBegin[g], lastRec + 1, w, item);
       }
@@ -497,7 +551,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
           ++groupEnd;
         }
         FlowItem item;
-        item.columnar = columnar;
+        inColumns(item);
         item.reprints = reprints(g);
         const size_t at = flow_.size();
         EmitBand(*header, rec, rec, groupEnd, w, item, true);
@@ -519,7 +573,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
     if (&w == mainWalk_ && record >= 0) LogRecordAdded();
     if (const Band* detail = FirstBand(r, BandKind::kDetail)) {
       FlowItem item;
-      item.columnar = columnar;
+      inColumns(item);
       item.reprints = reprints(groups);
       EmitBand(*detail, rec, begin, end, w, item);
     }
@@ -590,9 +644,10 @@ Document Layouter::Run() {
   const int32_t width = ps.paperWidth - ps.marginLeft - ps.marginRight;
   std::vector<int32_t> columnX{0};
   if (r.columns > 1) {
-    columnWidth_ = width / r.columns;
-    for (int k = 1; k < r.columns && k < 100; ++k) columnX.push_back(k * columnWidth_);
+    mainColumnWidth_ = width / r.columns;
+    for (int k = 1; k < r.columns && k < kMostColumns; ++k) columnX.push_back(k * mainColumnWidth_);
   }
+  columnTables_.push_back(columnX);
   mainSet_ = sets_.Find(r.dataPipelineName);
   std::vector<int> rows;
   if (r.dataPipelineName.empty()) {
@@ -690,8 +745,8 @@ Document Layouter::Run() {
         case Slot::kFlow:
         case Slot::kReprint: {
           PreparedBand& band = prepared_[static_cast<size_t>(p.item)];
-          const int32_t x = ps.marginLeft + columnX[static_cast<size_t>(p.column)] +
-                            flowDx_[static_cast<size_t>(p.item)];
+          const int32_t x = ps.marginLeft + flowDx_[static_cast<size_t>(p.item)] +
+                            ColumnOffset(p.item, p.column);
           if (p.to < 0) {
             renderer_->Place(band, !reprinted[static_cast<size_t>(p.item)], x, p.y, ctx, suppress,
                              page.items);

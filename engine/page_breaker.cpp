@@ -33,8 +33,9 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
   int32_t limit = 0, header = 0, footer = 0;
   const int32_t emptySpace = BodyHeight(f);
   const int columns = f.columns.size() > 1 ? static_cast<int>(f.columns.size()) : 1;
-  // Columns: the one being filled, where they start and how far the longest reaches.
-  int column = 0;
+  // Columns: the one being filled, where they (or the row across them) start
+  // and how far the longest reaches.
+  int column = 0, group = 0;
   bool inColumns = false, columnHasItems = false;
   int32_t columnTop = 0, columnsBottom = 0;
   auto leaveColumns = [&] {
@@ -84,8 +85,18 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
   openPage(false, {});
   for (size_t i = 0; i < flow.size(); ++i) {
     const FlowItem& it = flow[i];
-    const bool columnar = it.columnar && columns > 1;
-    if (!columnar) leaveColumns();
+    const int count = it.columns > 0 ? it.columns : columns;
+    const bool columnar = it.columnar && count > 1;
+    if (!columnar || it.columnGroup != group) leaveColumns();
+    group = it.columnGroup;
+    // Across: the next column of the row, or the row below the longest.
+    if (columnar && it.across && inColumns && columnHasItems) {
+      if (++column == count) {
+        column = 0;
+        columnTop = columnsBottom;
+      }
+      y = columnTop;
+    }
     const int32_t left = limit - y;
     const bool split = it.splittable && !columnar && it.height > emptySpace && emptySpace >= kMinSlice;
     // Only a page that already holds something is closed: that way an item
@@ -94,7 +105,7 @@ std::vector<PagePlan> BreakPages(const PageFrame& f, const std::vector<FlowItem>
                (placedAny && ((it.newPageThreshold > 0 && left < it.newPageThreshold) ||
                               (it.keepTogether > left && it.keepTogether <= emptySpace)));
     if (!brk && !split && placedAny && it.height + it.keepWithNext > left) {
-      if (columnar && inColumns && columnHasItems && column + 1 < columns) {
+      if (columnar && !it.across && inColumns && columnHasItems && column + 1 < count) {
         ++column;
         y = columnTop;
         columnHasItems = false;

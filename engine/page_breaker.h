@@ -20,7 +20,8 @@ struct PageFrame {
   // body has their room.
   bool headerOnFirstPage = true, footerOnFirstPage = true;
   // Column offsets from the left margin when the details print in columns:
-  // columnar items fill a column, then the next, then the next page.
+  // columnar items fill a column, then the next, then the next page (or,
+  // across, a row of columns, then the next row).
   std::vector<int32_t> columns;
 };
 
@@ -34,6 +35,9 @@ struct FlowItem {
   int32_t keepWithNext = 0;  // height that must fit below it (a group header's first detail)
   bool afterColumnFooter = false;  // the summary: printed below the column footer
   bool columnar = false;           // details and group bands of a report in columns
+  int columns = 0;       // columnar: how many, 0 for the page's (PageFrame::columns)
+  bool across = false;   // columnar: a row across the columns, then the next row
+  int columnGroup = 0;   // columnar items of one print of a report; another leaves the columns
   std::vector<int> reprints;  // items (group headers) printed again when it opens a page
   // A band taller than an empty page that may go on over the following
   // pages (a stretching memo): cut where no range of `keep` (the lines of

@@ -33,14 +33,14 @@ enum class Prop {
   kReprintOnSubsequent, kForceJustifyLastLine, kAlignBarCode, kAnchors,
   // Bands.
   kPrintHeight, kBottomOffset, kPrintOnFirstPage, kPrintOnLastPage, kNewPage,
-  kBackgroundColor, kBackgroundStyle,
+  kBackgroundColor, kBackgroundStyle, kColumnTraversal,
   // Groups.
   kBreakName, kBreakType, kKeepTogether, kReprintOnSubsequentPage, kResetPageNo,
   kNewPageThreshold,
   // Reports.
   kPaperName, kPaperSize, kPaperWidth, kPaperHeight, kOrientation, kMarginLeft, kMarginTop,
   kMarginRight, kMarginBottom, kDocumentName, kPrinterName, kBinName, kCopies, kDuplex, kUnits,
-  kColumns, kColumnWidth, kColumnPositions, kPassSetting, kColumnTraversal,
+  kColumns, kColumnWidth, kColumnPositions, kPassSetting,
 };
 
 enum class Scope { kComponent, kBand, kGroup, kReport };
@@ -109,7 +109,8 @@ constexpr PropName kBandProps[] = {
     {"PrintOnFirstPage", Prop::kPrintOnFirstPage}, {"PrintOnLastPage", Prop::kPrintOnLastPage},
     {"NewPage", Prop::kNewPage}, {"Background.Brush.Color", Prop::kBackgroundColor},
     {"Background.Brush.Style", Prop::kBackgroundStyle}, {"UserName", Prop::kIgnore},
-    {"mmPrintPosition", Prop::kIgnore}, {"Border.mmPadding", Prop::kIgnore},
+    {"ColumnTraversal", Prop::kColumnTraversal}, {"mmPrintPosition", Prop::kIgnore},
+    {"Border.mmPadding", Prop::kIgnore},
     {"LayerName", Prop::kIgnore}, {"HideWhenOneDetail", Prop::kIgnore},
     {"AlignToBottom", Prop::kIgnore}, {"Save", Prop::kIgnore},
 };
@@ -140,7 +141,6 @@ constexpr PropName kReportProps[] = {
     {"Units", Prop::kUnits}, {"DataPipeline", Prop::kDataPipeline},
     {"DataPipelineName", Prop::kDataPipelineName}, {"Columns", Prop::kColumns},
     {"mmColumnWidth", Prop::kColumnWidth}, {"ColumnPositions.Strings", Prop::kColumnPositions},
-    {"ColumnTraversal", Prop::kColumnTraversal},
     {"PassSetting", Prop::kPassSetting}, {"UserName", Prop::kIgnore},
     {"PrinterSetup.SaveDeviceSettings", Prop::kIgnore},
     {"PrinterSetup.Collation", Prop::kIgnore}, {"PrinterSetup.DelegateCopies", Prop::kIgnore},
@@ -567,9 +567,6 @@ class Builder {
         return;
       case Prop::kDataPipelineName: Text(o, p, r.dataPipelineName); return;
       case Prop::kColumns: SmallInt(o, p, r.columns); return;
-      case Prop::kColumnTraversal:
-        Switch(o, p, "ctLeftToRight", "ctTopToBottom", r.columnsAcross);
-        return;
       case Prop::kColumnWidth: Length(o, p, r.columnWidth); return;
       case Prop::kColumnPositions: {
         std::vector<std::string> items;
@@ -665,13 +662,9 @@ class Builder {
       switch (Lookup(Scope::kBand, p.name)) {
         case Prop::kIgnore: break;
         case Prop::kHeight: Length(o, p, b.height); break;
-        case Prop::kPrintHeight:
-          if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "phDynamic"))
-            b.dynamicHeight = true;
-          else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "phStatic"))
-            b.dynamicHeight = false;
-          else
-            Wrong(o, p, "phStatic or phDynamic");
+        case Prop::kPrintHeight: Switch(o, p, "phDynamic", "phStatic", b.dynamicHeight); break;
+        case Prop::kColumnTraversal:
+          Switch(o, p, "ctLeftToRight", "ctTopToBottom", b.columnsAcross);
           break;
         case Prop::kVisible: Bool(o, p, b.visible); break;
         case Prop::kBottomOffset: Length(o, p, b.bottomOffset); break;

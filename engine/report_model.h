@@ -204,6 +204,7 @@ struct Band {
   int32_t bottomOffset = 0;
   bool printOnFirstPage = true, printOnLastPage = true;  // header and footer bands
   bool newPage = false;  // title band: the report starts on the next page
+  bool columnsAcross = false;  // detail band, ColumnTraversal = ctLeftToRight: a row at a time
   Brush background;      // Background.Brush
   std::vector<Component> components;
   int group = -1;  // group header/footer: index into Report::groups
@@ -225,7 +226,6 @@ struct Report {
   Units units = Units::kInches;
   std::string dataPipelineName;
   int columns = 1;
-  bool columnsAcross = false;  // ColumnTraversal = ctLeftToRight: a row across, then the next
   int32_t columnWidth = 0;
   std::vector<int32_t> columnPositions;
   bool twoPass = false;  // PassSetting = psTwoPass

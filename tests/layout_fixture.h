@@ -2,6 +2,7 @@
 // layout tests, and helpers that build report models in C++.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ inline engine::Component Calc(const std::string& field, engine::CalcType type,
 inline engine::Component SysVar(engine::SystemVarType type, int32_t left = 0) {
   engine::Component c = Text(engine::ComponentKind::kSystemVariable, left, 0, 40000);
   c.varType = type;
+  return c;
+}
+
+inline engine::Component SubReport(std::shared_ptr<engine::Report> child, int32_t left, int32_t top,
+                                   int32_t width, int32_t height = 4000) {
+  engine::Component c;
+  c.kind = engine::ComponentKind::kSubReport;
+  c.left = left, c.top = top, c.width = width, c.height = height;
+  c.subReport = std::move(child);
   return c;
 }
 

@@ -388,13 +388,7 @@ TEST(Layout, SubreportBandsPrintInline) {
   child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("Dept")}));
   child->bands.push_back(MakeBand(BandKind::kSummary, 4000, {Label("child end")}));
   Report r = SmallPaperReport();
-  Component sub;
-  sub.kind = ComponentKind::kSubReport;
-  sub.left = 5000;
-  sub.top = 5000;
-  sub.width = 30000;
-  sub.height = 4000;
-  sub.subReport = child;
+  Component sub = SubReport(child, 5000, 5000, 30000);
   r.bands.push_back(
       MakeBand(BandKind::kSummary, 20000, {Label("above"), sub, Label("below", 0, 12000)}));
   TableSource src = Departments({{"A", 0}, {"B", 0}});
@@ -431,14 +425,9 @@ Report OrderReport(bool traverseAllData) {
       MakeBand(BandKind::kSummary, 4000, {Calc("Qty", CalcType::kSum, "")}));
   Report r = SmallPaperReport();
   r.dataPipelineName = "dmOrders.plOrders";
-  Component sub;
-  sub.kind = ComponentKind::kSubReport;
+  Component sub = SubReport(child, 0, 4000, 30000);
   sub.name = "ppSubReport1";
   sub.className = "TppSubReport";
-  sub.top = 4000;
-  sub.width = 30000;
-  sub.height = 4000;
-  sub.subReport = child;
   sub.traverseAllData = traverseAllData;
   r.bands.push_back(MakeBand(BandKind::kDetail, 8000, {DBText("Name"), sub}));
   return r;
@@ -479,12 +468,7 @@ TEST(Layout, ReportsWithoutAPipelinePrintTheirBandsOnce) {
   r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {Label("once"), first}));
   auto child = std::make_shared<Report>();
   child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {Label("sub once")}));
-  Component sub;
-  sub.kind = ComponentKind::kSubReport;
-  sub.top = 5000;
-  sub.width = 30000;
-  sub.height = 4000;
-  sub.subReport = child;
+  Component sub = SubReport(child, 0, 5000, 30000);
   r.bands.push_back(MakeBand(BandKind::kSummary, 9000, {sub}));
   for (int records : {0, 3}) {
     SCOPED_TRACE(records);
@@ -506,13 +490,7 @@ TEST(Layout, SubreportInAPageHeaderPrintsOnEveryPage) {
   auto child = std::make_shared<Report>();
   child->dataPipelineName = "plRates";
   child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("Code")}));
-  Component sub;
-  sub.kind = ComponentKind::kSubReport;
-  sub.left = 20000;
-  sub.top = 4000;
-  sub.width = 30000;
-  sub.height = 4000;
-  sub.subReport = child;
+  Component sub = SubReport(child, 20000, 4000, 30000);
   Report r = SmallPaperReport();
   // 4000 above the subreport, two rates of 4000, 2000 below it: 14000.
   r.bands.push_back(MakeBand(BandKind::kHeader, 10000, {Label("HEAD"), sub}));
@@ -532,6 +510,43 @@ TEST(Layout, SubreportInAPageHeaderPrintsOnEveryPage) {
     EXPECT_EQ(Find(doc, "USD", p).x, 10000 + 20000);
   }
   EXPECT_EQ(Find(doc, "1").baseline, 10000 + 14000 + 3000);
+}
+
+// Five records in a subreport of two columns 40000 apart, below a title
+// that leaves room for three details.
+TEST(Layout, SubreportsInColumns) {
+  struct Case {
+    bool across;
+    std::vector<std::pair<int32_t, int32_t>> at;  // x and top of each record
+  } cases[] = {
+      {false, {{0, 0}, {0, 4000}, {0, 8000}, {40000, 0}, {40000, 4000}}},
+      {true, {{0, 0}, {40000, 0}, {0, 4000}, {40000, 4000}, {0, 8000}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.across);
+    auto child = std::make_shared<Report>();
+    child->dataPipelineName = "Data";
+    child->columns = 2;
+    child->columnPositions = {6350, 46350};
+    child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("N", 0, 0, 30000)}));
+    child->bands.back().columnsAcross = c.across;
+    Component sub = SubReport(child, 5000, 0, 80000);
+    Report r = SmallPaperReport();
+    r.bands.push_back(MakeBand(BandKind::kTitle, 66000, {Label("title")}));
+    r.bands.push_back(MakeBand(BandKind::kSummary, 4000, {sub}));
+    TableSource src = Numbers(5);
+    std::vector<Note> notes;
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, &src, m, Options(&notes));
+    EXPECT_TRUE(notes.empty()) << notes.front().text;
+    ASSERT_EQ(doc.pages.size(), 1u);
+    for (int n = 1; n <= 5; ++n) {
+      SCOPED_TRACE(n);
+      const Found f = Find(doc, std::to_string(n));
+      EXPECT_EQ(f.x, 10000 + 5000 + c.at[static_cast<size_t>(n - 1)].first);
+      EXPECT_EQ(f.baseline, 76000 + c.at[static_cast<size_t>(n - 1)].second + 3000);
+    }
+  }
 }
 
 TEST(Layout, NamedRecordSetsThatDoNotFit) {

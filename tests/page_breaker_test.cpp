@@ -114,6 +114,29 @@ TEST(PageBreaker, Columns) {
   EXPECT_EQ(Describe(BreakPages(frame, flow)), "[1/2: 0@10 1@40 2@c1:10 3@c1:40][2/2: 4@10 5@40]");
 }
 
+// A subreport's own columns: the page has none; its details go down three
+// columns, or across them a row at a time below the row's longest.
+TEST(PageBreaker, ColumnsOfTheirOwn) {
+  struct Case {
+    bool across;
+    const char* pages;
+  } cases[] = {
+      {false, "[1/2: 0@10 1@30 2@50 3@c1:30 4@c1:50 5@c1:70 6@c2:30][2/2: 7@10 8@30]"},
+      {true, "[1/2: 0@10 1@30 2@c1:30 3@c2:30 4@55 5@c1:55 6@c2:55][2/2: 7@10 8@30]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.across);
+    std::vector<FlowItem> flow = Heights({20, 20, 25, 20, 20, 20, 20, 20, 10});
+    for (size_t i = 1; i + 2 < flow.size(); ++i) {
+      flow[i].columnar = true;
+      flow[i].columns = 3;
+      flow[i].across = c.across;
+      flow[i].columnGroup = 1;
+    }
+    EXPECT_EQ(Describe(BreakPages(Frame(), flow)), c.pages);
+  }
+}
+
 TEST(PageBreaker, PageAndColumnBands) {
   std::vector<FlowItem> flow = Heights({30, 30, 30});
   flow.push_back(FlowItem{});
