@@ -65,6 +65,8 @@ void Move(PageItem& item, int32_t dx, int32_t dy) {
         if constexpr (std::is_same_v<T, TextRun>) {
           v.x += dx;
           v.baseline += dy;
+          v.pivotX += dx;
+          v.pivotY += dy;
           moveRect(v.clip);
         } else if constexpr (std::is_same_v<T, LineItem>) {
           v.x1 += dx;
@@ -79,6 +81,31 @@ void Move(PageItem& item, int32_t dx, int32_t dy) {
         }
       },
       item);
+}
+
+// The box a turned text is laid out in before it is turned: about its
+// origin, the box itself; about the box's centre, a text turned more than
+// 45° runs along the box's height, so it is laid out across the box turned
+// a quarter.
+Rect TextFrame(const Component& c, const Rect& box) {
+  if (c.angle == 0 || c.rotatedOrigin) return box;
+  const bool across = (c.angle > 45 && c.angle < 135) || (c.angle > 225 && c.angle < 315);
+  if (!across) return box;
+  return {box.left + (box.width - box.height) / 2, box.top + (box.height - box.width) / 2,
+          box.height, box.width};
+}
+
+// Turns the text runs from out[first] on as the component's Angle says.
+void TurnRuns(const Component& c, const Rect& box, std::vector<PageItem>& out, size_t first) {
+  if (c.angle == 0) return;
+  const int32_t pivotX = c.rotatedOrigin ? box.left + c.rotatedOriginLeft : box.left + box.width / 2;
+  const int32_t pivotY = c.rotatedOrigin ? box.top + c.rotatedOriginTop : box.top + box.height / 2;
+  for (size_t k = first; k < out.size(); ++k)
+    if (auto* run = std::get_if<TextRun>(&out[k])) {
+      run->angle = static_cast<int16_t>(c.angle);
+      run->pivotX = pivotX;
+      run->pivotY = pivotY;
+    }
 }
 
 // Picture data sometimes still carries the class-name prefix of the form
@@ -635,7 +662,7 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
         } else {
           RunValue value;
           text = TextOf(c, data, l.suppressible, &value);
-          l.text = LayText(c, text, l.box);
+          l.text = LayText(c, text, TextFrame(c, l.box));
           l.text.value = value;
           if (fixed) {
             TextBox design = l.text;
@@ -644,7 +671,8 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
             fixedText_.emplace(&c, std::move(design));
           }
         }
-        l.box = l.text.box;
+        // A turned text neither grows nor shrinks its box.
+        if (c.angle == 0) l.box = l.text.box;
         if (l.suppressible) l.value = text;
       }
       break;
@@ -853,7 +881,7 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
       }
       default:
         if (!l.hasText) break;
-        l.text.box = l.box;
+        l.text.box = TextFrame(c, l.box);
         DrawBackground(c, l.box, items());
         if (l.suppressible) {
           Piece p;
@@ -861,9 +889,13 @@ PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data
           p.component = &c;
           p.value = l.value;
           DrawRuns(c, l.text, p.items);
+          TurnRuns(c, l.box, p.items, 0);
           band.pieces.push_back(std::move(p));
         } else {
-          DrawRuns(c, l.text, items());
+          std::vector<PageItem>& to = items();
+          const size_t first = to.size();
+          DrawRuns(c, l.text, to);
+          TurnRuns(c, l.box, to, first);
         }
         DrawBorder(c, l.box, items());
         break;
@@ -888,11 +920,14 @@ void BandRenderer::Place(PreparedBand& band, bool consume, int32_t dx, int32_t d
       case Piece::Kind::kSystemVariable: {
         const Component& c = *p.component;
         const std::string text = SystemVariableText(c.varType, c.displayFormat, page);
-        const TextBox t = LayText(c, text, p.box);
+        const TextBox t = LayText(c, text, TextFrame(c, p.box));
+        const Rect& box = c.angle == 0 ? t.box : p.box;
         const size_t first = out.size();
-        DrawBackground(c, t.box, out);
+        DrawBackground(c, box, out);
+        const size_t runs = out.size();
         DrawRuns(c, t, out);
-        DrawBorder(c, t.box, out);
+        TurnRuns(c, box, out, runs);
+        DrawBorder(c, box, out);
         for (size_t k = first; k < out.size(); ++k) Move(out[k], dx, dy);
         continue;
       }

@@ -225,6 +225,10 @@ class HtmlWriter {
              run.baseline - m.ascent < run.clip.top ||
              run.baseline + m.descent > run.clip.top + run.clip.height;
     }
+    // A turned run turns with its clip, anticlockwise on the page.
+    if (run.angle != 0)
+      out += "<g transform=\"rotate(" + std::to_string(-run.angle) + " " + std::to_string(run.pivotX) +
+             " " + std::to_string(run.pivotY) + ")\">";
     if (clip) OpenClip(out, run.clip);
     out += "<text";
     Attribute(out, "x", run.x);
@@ -243,6 +247,7 @@ class HtmlWriter {
     AppendEscaped(out, run.text);
     out += "</text>";
     if (clip) out += "</svg>";
+    if (run.angle != 0) out += "</g>";
     out += '\n';
   }
 

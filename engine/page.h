@@ -41,7 +41,8 @@ struct RunValue {
 // One line of text, already broken and aligned by the layout: drawn from `x`
 // on the baseline `baseline`, clipped to `clip` (an empty clip: not
 // clipped). `justifyWidth` > 0 spreads the words over that width (full
-// justification).
+// justification). An `angle` turns the whole, clip included, that many
+// degrees anticlockwise about (pivotX, pivotY).
 struct TextRun {
   int32_t x = 0, baseline = 0;
   std::string text;  // UTF-8
@@ -50,6 +51,8 @@ struct TextRun {
   Rect clip;
   int32_t justifyWidth = 0;
   RunValue value;  // set on a data text printed on one line
+  int16_t angle = 0;
+  int32_t pivotX = 0, pivotY = 0;
 };
 
 struct LineItem {

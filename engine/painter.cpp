@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <algorithm>
 #include <vector>
 
@@ -49,12 +50,17 @@ class PagePainter {
     const FontMetrics& metrics = face.metrics();
     const QRectF box(text.x, text.baseline - metrics.ascent, placed.width,
                      metrics.ascent + metrics.descent);
-    if (!Touch(box, page_)) return;
-    const bool clip = !Inside(box, text.clip);
-    if (clip) {
-      painter_.save();
-      painter_.setClipRect(ToRectF(text.clip), Qt::IntersectClip);
+    QTransform turn;
+    if (text.angle != 0) {
+      turn.translate(text.pivotX, text.pivotY);
+      turn.rotate(-text.angle);  // Qt turns clockwise on a page whose y runs down
+      turn.translate(-text.pivotX, -text.pivotY);
     }
+    if (!Touch(text.angle != 0 ? turn.mapRect(box) : box, page_)) return;
+    const bool clip = !Inside(box, text.clip);
+    if (clip || text.angle != 0) painter_.save();
+    if (text.angle != 0) painter_.setTransform(turn, true);
+    if (clip) painter_.setClipRect(ToRectF(text.clip), Qt::IntersectClip);
     painter_.setPen(cache_.Pen(text.color, 0, PenStyle::kSolid));
     if (placed.shaped) {
       for (const QGlyphRun& run : *placed.shaped) DrawRun(text, face, run);
@@ -63,7 +69,7 @@ class PagePainter {
       if (face.emboldening() > 0) DrawRun(text, face, placed.run, face.emboldening());
     }
     if (face.spec().underline || face.spec().strikeOut) Decorate(text, face, placed.width);
-    if (clip) painter_.restore();
+    if (clip || text.angle != 0) painter_.restore();
   }
 
   void operator()(const LineItem& line) {

@@ -26,7 +26,7 @@ enum class Prop {
   kPictureData, kMaintainAspectRatio, kCenter, kRichText, kShiftWithParent, kStretchWithParent,
   kParentWidth, kParentHeight, kFontName, kFontSize, kFontHeight, kFontStyle, kFontColor,
   kFontCharset, kTextAlignment, kAlignment, kAlignHorizontal, kVerticalAlignment, kTransparent,
-  kColor, kAutoSize, kWordWrap, kCharWrap, kBorderVisible, kBorderPositions, kBorderColor,
+  kColor, kAutoSize, kWordWrap, kCharWrap, kAngle, kRotatedOriginLeft, kRotatedOriginTop, kBorderVisible, kBorderPositions, kBorderColor,
   kBorderStyle, kBorderWeight, kBorderPadding, kBarCodeType, kBarColor, kBarWidth,
   kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup,
   kNewPrintJob, kTraverseAllData, kShiftRelativeTo, kBandType, kGroupNo, kUserName,
@@ -75,7 +75,9 @@ constexpr PropName kComponentProps[] = {
     {"AlignHorizontal", Prop::kAlignHorizontal}, {"AlignVertical", Prop::kVerticalAlignment},
     {"VerticalAlignment", Prop::kVerticalAlignment}, {"Transparent", Prop::kTransparent},
     {"Color", Prop::kColor}, {"AutoSize", Prop::kAutoSize}, {"WordWrap", Prop::kWordWrap},
-    {"CharWrap", Prop::kCharWrap}, {"Border.Visible", Prop::kBorderVisible},
+    {"CharWrap", Prop::kCharWrap}, {"Angle", Prop::kAngle},
+    {"RotatedOriginLeft", Prop::kRotatedOriginLeft}, {"mmRotatedOriginLeft", Prop::kRotatedOriginLeft},
+    {"RotatedOriginTop", Prop::kRotatedOriginTop}, {"mmRotatedOriginTop", Prop::kRotatedOriginTop}, {"Border.Visible", Prop::kBorderVisible},
     {"Border.BorderPositions", Prop::kBorderPositions}, {"Border.Color", Prop::kBorderColor},
     {"Border.Style", Prop::kBorderStyle}, {"Border.Weight", Prop::kBorderWeight},
     {"Border.mmPadding", Prop::kBorderPadding}, {"BarCodeType", Prop::kBarCodeType},
@@ -852,6 +854,17 @@ class Builder {
       case Prop::kAutoSize: Bool(o, p, c.autoSize); return;
       case Prop::kWordWrap: Bool(o, p, c.wordWrap); return;
       case Prop::kCharWrap: Bool(o, p, c.charWrap); return;
+      case Prop::kAngle: {
+        int64_t degrees = 0;
+        if (Int(o, p, degrees)) c.angle = static_cast<int>((degrees % 360 + 360) % 360);
+        return;
+      }
+      case Prop::kRotatedOriginLeft:
+        c.rotatedOrigin = Length(o, p, c.rotatedOriginLeft) || c.rotatedOrigin;
+        return;
+      case Prop::kRotatedOriginTop:
+        c.rotatedOrigin = Length(o, p, c.rotatedOriginTop) || c.rotatedOrigin;
+        return;
       case Prop::kBorderVisible: Bool(o, p, c.border.visible); return;
       case Prop::kBorderPositions:
         if (p.value.kind != ValueKind::kSet) {

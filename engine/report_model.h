@@ -139,6 +139,12 @@ struct Component {
   bool forceJustifyLastLine = false;  // justified text: the last line of a paragraph too
   bool stretch = false, removeEmptyLines = false;
   int32_t leading = 0;  // mmLeading: extra space between memo lines
+  // Angle: degrees anticlockwise the text is turned, about the point
+  // (RotatedOriginLeft, RotatedOriginTop) of the box when given, else about
+  // the box's centre with the text laid out across the turned box.
+  int angle = 0;
+  bool rotatedOrigin = false;
+  int32_t rotatedOriginLeft = 0, rotatedOriginTop = 0;
 
   SystemVarType varType = SystemVarType::kDate;
   CalcType calcType = CalcType::kSum;

@@ -805,6 +805,56 @@ TEST(Layout, CharactersNoFaceHasAreNoted) {
             "ppDBText1 (TppDBText): character U+13000 printed as an empty box: no installed font has it");
 }
 
+// A turned text keeps its box: a quarter turn lays the text out across the
+// box turned, about its centre; a given origin turns the upright layout
+// about that point of the box.
+TEST(Layout, TurnedTexts) {
+  const struct {
+    const char* name;
+    int angle;
+    bool origin;
+    int32_t x, baseline, pivotX, pivotY;
+  } cases[] = {
+      // Box at (10000, 10000), 4000 × 20000 on the page; a title band on top.
+      {"upright", 0, false, 10000, 13000, 0, 0},
+      {"a quarter about the centre", 90, false, 2000, 21000, 12000, 20000},
+      {"three quarters about the centre", 270, false, 2000, 21000, 12000, 20000},
+      {"upside down", 180, false, 10000, 13000, 12000, 20000},
+      {"about an origin", 90, true, 10000, 13000, 11000, 29000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Report r = SmallPaperReport();
+    Component label = Label("ABCD", 0, 0, 4000);
+    label.height = 20000;
+    label.autoSize = false;
+    label.angle = c.angle;
+    label.rotatedOrigin = c.origin;
+    label.rotatedOriginLeft = 1000;
+    label.rotatedOriginTop = 19000;
+    Component memo = Text(ComponentKind::kMemo, 5000, 0, 4000, 20000);
+    memo.lines = {"a long memo that would stretch its band far down were it upright"};
+    memo.stretch = true;
+    memo.angle = c.angle;
+    r.bands.push_back(MakeBand(BandKind::kTitle, 20000, {label, memo}));
+    r.bands.back().dynamicHeight = true;
+    r.bands.push_back(MakeBand(BandKind::kSummary, 1000, {Label("end")}));
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, nullptr, m, Options());
+    const std::vector<TextRun> runs = Runs(doc.pages[0]);
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0].text, "ABCD");
+    EXPECT_EQ(runs[0].angle, c.angle);
+    EXPECT_EQ(runs[0].x, c.x);
+    EXPECT_EQ(runs[0].baseline, c.baseline);
+    if (c.angle != 0) {
+      EXPECT_EQ(runs[0].pivotX, c.pivotX);
+      EXPECT_EQ(runs[0].pivotY, c.pivotY);
+      EXPECT_EQ(runs.back().baseline, 30000 + 3000);  // the summary right below the band
+    }
+  }
+}
+
 TEST(Layout, SystemVariables) {
   Report r = SmallPaperReport();
   Component date = SysVar(SystemVarType::kDate);

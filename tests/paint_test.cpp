@@ -793,6 +793,43 @@ TEST_F(PaintTest, BoldWithoutABoldCutPrintsBold) {
   EXPECT_GT(thick, thin * 5 / 4);
 }
 
+// A turned text prints turned about its pivot, anticlockwise, on the PNG and
+// in the PDF (whose text still reads).
+TEST_F(PaintTest, TurnedTextsTurnAboutTheirPivot) {
+  const struct {
+    int angle;
+    int dx, dy;  // where the ink lies from the pivot: -1, 0 or +1 in x and y
+  } cases[] = {{0, 1, 0}, {90, 0, -1}, {180, -1, 0}, {270, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.angle);
+    Document doc;
+    Page page;
+    page.width = page.height = 100000;
+    FontSpec big;
+    big.pointSize = 20;
+    TextRun run = Text(doc, 50000, 50000, "MMMMMMMM", big);
+    run.angle = static_cast<int16_t>(c.angle);
+    run.pivotX = 50000;
+    run.pivotY = 50000;
+    page.items.push_back(run);
+    doc.pages.push_back(page);
+    const std::string stem = dir_ / ("turned" + std::to_string(c.angle));
+    const QImage image = Load(engine::WritePng(doc, stem + ".png", 50).at(0));
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const QPoint pivot(image.width() / 2, image.height() / 2);
+    const QPoint centre = ink.center() - pivot;
+    const bool along = c.dx != 0;
+    EXPECT_GT(along ? ink.width() : ink.height(), 3 * (along ? ink.height() : ink.width()));
+    EXPECT_GT(centre.x() * c.dx + centre.y() * c.dy, 10);
+    engine::WritePdf(doc, stem + ".pdf");
+    EXPECT_NE(PdfText(stem + ".pdf").find("MMMMMMMM"), std::string::npos);
+  }
+}
+
 // A character no installed face has is named, once the face is known.
 TEST_F(PaintTest, CharactersNoFaceHasAreFound) {
   if (!testutil::Shell("fc-list ':charset=13000' family").empty())

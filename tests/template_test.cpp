@@ -887,6 +887,17 @@ TEST(ReportModel, ComponentProperties) {
          EXPECT_TRUE(c.center);
          EXPECT_EQ(c.alignment, HAlign::kCenter);
        }},
+      {"TppLabel", "Angle = 450\nmmRotatedOriginLeft = 1000\nmmRotatedOriginTop = 2000",
+       [](const Component& c) {
+         EXPECT_EQ(c.angle, 90);
+         EXPECT_TRUE(c.rotatedOrigin);
+         EXPECT_EQ(c.rotatedOriginLeft, 1000);
+         EXPECT_EQ(c.rotatedOriginTop, 2000);
+       }},
+      {"TppDBText", "Angle = -90", [](const Component& c) {
+         EXPECT_EQ(c.angle, 270);
+         EXPECT_FALSE(c.rotatedOrigin);
+       }},
       {"TppRichText", "RichText = '{\\rtf1 Hello}'", [](const Component& c) { EXPECT_EQ(c.richText, "{\\rtf1 Hello}"); }},
       {"TppDBBarCode",
        "BarCodeType = bcCode128\nBarColor = clWindowText\nmmBarWidth = 203\nmmWideBarRatio = 25400\n"
