@@ -13,6 +13,7 @@
 #include "engine/display_format.h"
 #include "engine/image_size.h"
 #include "engine/rich_text.h"
+#include "engine/rich_text_layout.h"
 
 namespace engine {
 namespace {
@@ -36,6 +37,13 @@ bool IsTextKind(ComponentKind k) {
     default:
       return false;
   }
+}
+
+// Rich text components print their text's RTF runs; a data field that
+// holds no RTF prints as a memo.
+bool IsRtf(const Component& c, std::string_view text) {
+  return (c.kind == ComponentKind::kRichText || c.kind == ComponentKind::kDBRichText) &&
+         text.substr(0, 5) == "{\\rtf";
 }
 
 bool IsMemoKind(ComponentKind k) {
@@ -205,8 +213,7 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
       return s;
     }
     case ComponentKind::kRichText:
-      notes_.Add(c, "rich text printed as plain text");
-      return RtfToPlainText(c.richText);
+      return c.richText;
     case ComponentKind::kVariable: {
       if (!c.onCalc.empty()) {
         notes_.Add(c, "prints empty: its value comes from the handler " + c.onCalc +
@@ -254,10 +261,6 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
       else if (const auto* t = std::get_if<DateTime>(v))
         typed(RunValue::Kind::kDate, t->value);
       std::string text = FormatFieldValue(*v, kind, c.displayFormat, options_.separators);
-      if (c.kind == ComponentKind::kDBRichText) {
-        notes_.Add(c, "rich text printed as plain text");
-        if (text.rfind("{\\rtf", 0) == 0) text = RtfToPlainText(text);
-      }
       suppressible = c.suppressRepeatedValues && c.kind == ComponentKind::kDBText;
       return text;
     }
@@ -327,6 +330,21 @@ BandRenderer::TextBox BandRenderer::LayText(const Component& c, const std::strin
   return t;
 }
 
+BandRenderer::TextBox BandRenderer::LayRichText(const Component& c, const std::string& rtf,
+                                                const Rect& design) {
+  TextBox t;
+  t.box = design;
+  t.rich = true;
+  t.pad = c.border.visible ? std::max<int32_t>(0, c.border.padding) : 0;
+  const RichDocument document = ReadRtf(rtf);
+  for (const std::string& what : document.unprinted) notes_.Add(c, "rich text: " + what);
+  RichLayout laid = LayOutRichText(document, SpecOf(c.font), c.font.color,
+                                   std::max<int32_t>(1, design.width - 2 * t.pad), doc_, measurer_);
+  t.runs = std::move(laid.runs);
+  if (c.stretch) t.box.height = std::max(design.height, laid.height + 2 * t.pad);
+  return t;
+}
+
 void BandRenderer::DrawBackground(const Component& c, const Rect& box, std::vector<PageItem>& out) {
   if (c.transparent) return;
   ShapeItem s;
@@ -338,6 +356,16 @@ void BandRenderer::DrawBackground(const Component& c, const Rect& box, std::vect
 }
 
 void BandRenderer::DrawRuns(const Component& c, const TextBox& t, std::vector<PageItem>& out) {
+  if (t.rich) {
+    for (const TextRun& laid : t.runs) {
+      TextRun run = laid;
+      run.x += t.box.left + t.pad;
+      run.baseline += t.box.top + t.pad;
+      run.clip = t.box;
+      out.emplace_back(std::move(run));
+    }
+    return;
+  }
   const int32_t innerLeft = t.box.left + t.pad, innerWidth = t.box.width - 2 * t.pad;
   const int32_t bottom = t.box.top + t.box.height;
   // Centred or bottom-aligned text that is taller than its box keeps its top line.
@@ -662,7 +690,8 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
         } else {
           RunValue value;
           text = TextOf(c, data, l.suppressible, &value);
-          l.text = LayText(c, text, TextFrame(c, l.box));
+          l.text = IsRtf(c, text) ? LayRichText(c, text, TextFrame(c, l.box))
+                                  : LayText(c, text, TextFrame(c, l.box));
           l.text.value = value;
           if (fixed) {
             TextBox design = l.text;

@@ -102,6 +102,8 @@ class BandRenderer {
     int font = 0;
     int32_t ascent = 0, lineHeight = 0, pad = 0;
     RunValue value;  // what a data text stands for
+    bool rich = false;           // rich text: `runs` instead of `lines`
+    std::vector<TextRun> runs;   // from the inner box's top-left corner
   };
   struct Laid;
 
@@ -109,6 +111,7 @@ class BandRenderer {
            std::vector<Laid>& out);
   static void Settle(std::vector<Laid>& laid);
   TextBox LayText(const Component& c, const std::string& text, const Rect& design);
+  TextBox LayRichText(const Component& c, const std::string& rtf, const Rect& design);
   void DrawBackground(const Component& c, const Rect& box, std::vector<PageItem>& out);
   void DrawRuns(const Component& c, const TextBox& t, std::vector<PageItem>& out);
   void DrawBorder(const Component& c, const Rect& box, std::vector<PageItem>& out);

@@ -855,6 +855,56 @@ TEST(Layout, TurnedTexts) {
   }
 }
 
+// Rich text prints its runs: each in its face, size and colour, paragraphs
+// aligned, words wrapped, lines as high as their tallest face, tabs at the
+// default stops; a stretching one grows its band.
+TEST(Layout, RichTextPrintsItsRuns) {
+  Report r = SmallPaperReport();
+  Component rich = Text(ComponentKind::kRichText, 0, 0, 20000, 10000);
+  rich.name = "ppRichText1";
+  rich.stretch = true;
+  rich.richText =
+      R"({\rtf1\ansi{\fonttbl{\f0 Arial;}{\f1 Courier New;}}{\colortbl ;\red255\green0\blue0;})"
+      R"(\pard\qc\fs20 ab \b cd\b0\par\pard\qr\f1\cf1 ef\par)"
+      R"(\pard\plain\fs40 one two three four\par\pard\plain gh\tab ij\par})";
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {rich}));
+  r.bands.back().dynamicHeight = true;
+  r.bands.push_back(MakeBand(BandKind::kSummary, 1000, {Label("end")}));
+  FixedMeasurer m;
+  std::vector<Note> notes;
+  const Document doc = LayOutReport(r, nullptr, m, Options(&notes));
+  EXPECT_TRUE(notes.empty());
+  const struct {
+    const char* text;
+    int32_t x, baseline;
+    const char* font;
+    bool bold;
+    Color color;
+  } expected[] = {
+      {"ab ", 17500, 13000, "Arial", false, kBlack},
+      {"cd", 20500, 13000, "Arial", true, kBlack},
+      {"ef", 28000, 17000, "Courier New", false, 0x0000FF},
+      {"one two", 10000, 24000, "Arial", false, kBlack},
+      {"three four", 10000, 32000, "Arial", false, kBlack},
+      {"gh", 10000, 37000, "Arial", false, kBlack},
+      {"ij", 22700, 37000, "Arial", false, kBlack},
+      {"end", 10000, 38000 + 3000, "Arial", false, kBlack},  // below the grown band
+  };
+  const std::vector<TextRun> runs = Runs(doc.pages[0]);
+  ASSERT_EQ(runs.size(), std::size(expected));
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(expected[i].text);
+    EXPECT_EQ(runs[i].text, expected[i].text);
+    EXPECT_EQ(runs[i].x, expected[i].x);
+    EXPECT_EQ(runs[i].baseline, expected[i].baseline);
+    const FontSpec& font = doc.fonts[static_cast<size_t>(runs[i].font)];
+    EXPECT_EQ(font.name, expected[i].font);
+    EXPECT_EQ(font.bold, expected[i].bold);
+    EXPECT_EQ(runs[i].color, expected[i].color);
+  }
+  EXPECT_EQ(doc.fonts[static_cast<size_t>(runs[3].font)].pointSize, 20);
+}
+
 TEST(Layout, SystemVariables) {
   Report r = SmallPaperReport();
   Component date = SysVar(SystemVarType::kDate);

@@ -171,6 +171,53 @@ TEST(RichText, PlainText) {
   }
 }
 
+// The runs and paragraphs of a document: formats switch and nest with the
+// groups, \plain and \pard reset, bytes read in their font's code page.
+TEST(RichText, RunsAndParagraphs) {
+  const RichDocument d = ReadRtf(
+      R"({\rtf1\ansi\ansicpg1250\deff0\deftab360{\fonttbl{\f0\fnil\fcharset238 Arial;})"
+      R"({\f1\froman\fcharset204 Times New Roman CYR;}}{\colortbl ;\red255\green0\blue0;})"
+      R"(\pard\qc\sb120\sa240\sl360\slmult1\li720\fi-360\tx1440\f0\fs20 Plat \b tu\'e8n\'e1\b0 )"
+      R"({\i\ul kurz\'edva}\tab x\line y\par)"
+      R"(\pard\qr\plain\f1\cf1\fs28 \'c4\'e0\strike\'ed\par\par}{\pict abc}})");
+  ASSERT_EQ(d.paragraphs.size(), 3u);
+  EXPECT_EQ(d.defaultTab, 6350);
+  const RichParagraph& p = d.paragraphs[0];
+  EXPECT_EQ(p.alignment, HAlign::kCenter);
+  EXPECT_EQ(p.spaceBefore, 2116);
+  EXPECT_EQ(p.spaceAfter, 4233);
+  EXPECT_EQ(p.lineSpacing, 360);
+  EXPECT_TRUE(p.lineMultiple);
+  EXPECT_EQ(p.leftIndent, 12700);
+  EXPECT_EQ(p.firstIndent, -6350);
+  EXPECT_EQ(p.tabStops, std::vector<int32_t>{25400});
+  ASSERT_EQ(p.runs.size(), 4u);
+  EXPECT_EQ(p.runs[0].text, "Plat ");
+  EXPECT_EQ(p.runs[0].format.font, "Arial");
+  EXPECT_EQ(p.runs[0].format.size, 10);
+  EXPECT_FALSE(p.runs[0].format.bold);
+  EXPECT_EQ(p.runs[1].text, "tučná");
+  EXPECT_TRUE(p.runs[1].format.bold);
+  EXPECT_EQ(p.runs[2].text, "kurzíva");  // the space after \b0 ends the word
+  EXPECT_TRUE(p.runs[2].format.italic && p.runs[2].format.underline);
+  EXPECT_FALSE(p.runs[2].format.bold);
+  // After the group the format is the one before it again.
+  EXPECT_EQ(p.runs[3].text, "\tx\ny");
+  EXPECT_EQ(p.runs[3].format, p.runs[0].format);
+  const RichParagraph& q = d.paragraphs[1];
+  EXPECT_EQ(q.alignment, HAlign::kRight);
+  EXPECT_EQ(q.spaceBefore, 0);
+  ASSERT_EQ(q.runs.size(), 2u);
+  EXPECT_EQ(q.runs[0].text, "Да");  // Windows-1251, the font's character set
+  EXPECT_EQ(q.runs[0].format.font, "Times New Roman CYR");
+  EXPECT_EQ(q.runs[0].format.size, 14);
+  EXPECT_EQ(q.runs[0].format.color, std::optional<Color>(0x0000FF));
+  EXPECT_EQ(q.runs[1].text, "н");
+  EXPECT_TRUE(q.runs[1].format.strikeOut);
+  EXPECT_TRUE(d.paragraphs[2].runs.empty());  // an empty paragraph keeps its line
+  EXPECT_EQ(d.unprinted, std::vector<std::string>{"pictures and objects not printed"});
+}
+
 TEST(Calculations, Accumulator) {
   Accumulator a;
   EXPECT_EQ(a.Value(CalcType::kSum), 0);
