@@ -14,6 +14,7 @@
 #include "engine/image_size.h"
 #include "engine/rich_text.h"
 #include "engine/rich_text_layout.h"
+#include "engine/script_events.h"
 
 namespace engine {
 namespace {
@@ -130,6 +131,14 @@ std::string_view ImageFile(std::string_view bytes) {
   return {};
 }
 
+// A handler's new position is band-relative like the design's, in µm.
+void ApplyOverride(const ComponentOverride& o, int32_t ox, int32_t oy, Rect& box) {
+  if (o.left) box.left = ox + *o.left;
+  if (o.top) box.top = oy + *o.top;
+  if (o.width) box.width = std::max<int32_t>(0, *o.width);
+  if (o.height) box.height = std::max<int32_t>(0, *o.height);
+}
+
 }  // namespace
 
 void OffsetBand(PreparedBand& band, int32_t dx, int32_t dy) {
@@ -199,8 +208,10 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
     if (value) *value = {kind, doc_.FormatIndex(c.displayFormat), number};
   };
   switch (c.kind) {
-    case ComponentKind::kLabel:
-      return c.caption;
+    case ComponentKind::kLabel: {
+      const ComponentOverride* changed = data.printed ? data.printed->OverrideOf(c) : nullptr;
+      return changed && changed->caption ? *changed->caption : c.caption;
+    }
     case ComponentKind::kMemo: {
       std::string s;
       bool first = true;
@@ -215,6 +226,9 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
     case ComponentKind::kRichText:
       return c.richText;
     case ComponentKind::kVariable: {
+      if (data.events)
+        if (auto value = data.events->VariableText(c, data.handlers ? *data.handlers : data.events->Current()))
+          return *value;
       if (!c.onCalc.empty()) {
         notes_.Add(c, "prints empty: its value comes from the handler " + c.onCalc +
                           ", code that is not run");
@@ -631,12 +645,14 @@ void BandRenderer::DrawBarCode(const Component& c, const std::string& text, cons
 
 void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
                        const DataContext& data, std::vector<Laid>& out) {
-  if (!c.visible) return;
+  const ComponentOverride* changed = data.printed ? data.printed->OverrideOf(c) : nullptr;
+  if (!(changed && changed->visible ? *changed->visible : c.visible)) return;
   Laid l;
   l.c = &c;
   l.parent = parent;
   l.box = {ox + c.left, oy + c.top, c.width, c.height};
-  l.designHeight = c.height;
+  if (changed) ApplyOverride(*changed, ox, oy, l.box);
+  l.designHeight = l.box.height;
   switch (c.kind) {
     case ComponentKind::kRegion: {
       // The components of a region are placed like those of its band: their
@@ -679,8 +695,9 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
       if (IsTextKind(c.kind)) {
         l.hasText = true;
         // A label's or memo's text is the same on every record: laid out once.
-        const bool fixed = c.kind == ComponentKind::kLabel || c.kind == ComponentKind::kMemo ||
-                           c.kind == ComponentKind::kRichText;
+        const bool fixed = (c.kind == ComponentKind::kLabel || c.kind == ComponentKind::kMemo ||
+                            c.kind == ComponentKind::kRichText) &&
+                           !changed && !c.handlers.Any();
         const auto cached = fixed ? fixedText_.find(&c) : fixedText_.end();
         std::string text;
         if (cached != fixedText_.end()) {
@@ -690,6 +707,11 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
         } else {
           RunValue value;
           text = TextOf(c, data, l.suppressible, &value);
+          // A handler's text is no longer the number or date it was formatted from.
+          if (data.events && c.handlers.onGetText) {
+            data.events->GetText(c, data, text);
+            value = RunValue();
+          }
           l.text = IsRtf(c, text) ? LayRichText(c, text, TextFrame(c, l.box))
                                   : LayText(c, text, TextFrame(c, l.box));
           l.text.value = value;
@@ -812,6 +834,12 @@ void BandRenderer::Settle(std::vector<Laid>& laid) {
 }
 
 PreparedBand BandRenderer::Prepare(const BandPart& part, const DataContext& data) {
+  if (data.events && !data.printed) {
+    const HandlerState printed = data.events->BeforePrint(part.components, data);
+    DataContext withChanges = data;
+    withChanges.printed = &printed;
+    return Prepare(part, withChanges);
+  }
   std::vector<Laid> laid;
   for (const Component* c : part.components) Lay(*c, 0, -part.yShift, -1, data, laid);
 

@@ -33,10 +33,16 @@ class NoteSink {
   std::set<std::string> seen_;
 };
 
+class EventRunner;
+struct HandlerState;
+
 struct DataContext {
   const std::vector<const Row*>* rows = nullptr;  // the current record of each set (null: none)
   int set = -1;  // the set of the band's report: what components naming no pipeline read
   std::function<std::optional<double>(const Component&)> calc;  // DBCalc values
+  EventRunner* events = nullptr;           // the template's handlers; null when it has none
+  const HandlerState* handlers = nullptr;  // the variables and changes they hold for this record
+  const HandlerState* printed = nullptr;   // with this band's OnPrint changes (set by Prepare)
 };
 
 // Where a component's field lies: the record set it reads and the field's

@@ -11,6 +11,7 @@
 #include "engine/band_slice.h"
 #include "engine/calculations.h"
 #include "engine/page_breaker.h"
+#include "engine/script_events.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,8 @@ class Layouter {
       : report_(report), options_(options), notes_(options.notes), measurer_(measurer), sets_(data),
         cursor_(static_cast<size_t>(sets_.Count()), -1) {
     renderer_.emplace(doc_, measurer, options_, sets_, notes_);
+    events_.emplace(report, sets_, options_, notes_);
+    if (!events_->Active()) events_.reset();
   }
 
   Document Run();
@@ -103,7 +106,7 @@ class Layouter {
   const Row* CurrentRow(int set) const;
   DataContext Data(int set, Calcs* calcs);
   int GroupField(const Walk& w, const Group& g);
-  PreparedBand PreparePageBand(const Band& band, int record, int flowIndex);
+  PreparedBand PreparePageBand(const Band& band, int record, int flowIndex, int stateIndex = -1);
 
   const Report& report_;
   const LayoutOptions& options_;
@@ -116,6 +119,9 @@ class Layouter {
   int mainSet_ = -1;
   std::optional<BandRenderer> renderer_;
   std::vector<Collected>* collector_ = nullptr;  // set: bands go here, not into the flow
+  std::optional<EventRunner> events_;  // the template's handlers, when it has any
+  std::vector<std::shared_ptr<const HandlerState>> pageStates_;  // after each flow item
+  const HandlerState* pageState_ = nullptr;  // what a page band being prepared prints with
 
   std::vector<std::vector<int32_t>> columnTables_;  // column offsets of the reports in columns
   std::vector<int> flowColumnTable_;  // of each flow item, -1 when it is not in columns
@@ -230,6 +236,10 @@ DataContext Layouter::Data(int set, Calcs* calcs) {
   DataContext d;
   d.rows = &rows_;
   d.set = set;
+  if (events_) {
+    d.events = &*events_;
+    d.handlers = pageState_ ? pageState_ : &events_->Current();
+  }
   if (calcs)
     d.calc = [calcs](const Component& c) -> std::optional<double> {
       const auto it = calcs->acc.find(&c);
@@ -306,6 +316,7 @@ void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, int columnTabl
   flowColumnTable_.push_back(flow_.back().columnar ? columnTable : -1);
   flowRecord_.push_back(mainSet_ >= 0 ? cursor_[static_cast<size_t>(mainSet_)] : -1);
   isGroupHeader_.push_back(groupHeader);
+  if (events_) pageStates_.push_back(events_->PageSnapshot());
   if (!groupHeader) {
     // Group headers stay on the page of the first band that follows them.
     int32_t below = flow_.back().height;
@@ -413,6 +424,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
   w.depth = depth;
   w.outerReprints = outerReprints;
   if (depth == 0) mainWalk_ = &w;
+  if (events_) events_->StartReport(r);
   const int begin = 0, end = static_cast<int>(w.rows.size());
   for (const Band& b : r.bands) CollectCalcs(b.components, w.calcs.list);
   auto groupOf = [&](const Component* c) {
@@ -512,6 +524,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
       for (size_t k = 0; k < w.calcs.list.size(); ++k)
         if (w.calcs.resetGroup[k] == static_cast<int>(g)) w.calcs.slot[k]->Reset();
       if (&w == mainWalk_) LogGroupReset(static_cast<int>(g));
+      if (events_) events_->ResetGroup(r, grp.name, true);
       if (grp.keepTogether && flow_.size() > groupStart[g]) {
         int32_t total = 0;
         for (size_t k = groupStart[g]; k < flow_.size(); ++k) total += flow_[k].height;
@@ -529,6 +542,13 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
       for (size_t g = 0; g < groups && level == groups; ++g)
         if (!(key(g, rec) == key(g, rec - 1))) level = g;
       closeGroups(level, rec - 1);
+    }
+    // Variables are calculated when their record is reached, before its bands print.
+    if (events_) {
+      const int reached = w.rows[static_cast<size_t>(rec)];
+      if (w.set >= 0 && reached >= 0) cursor_[static_cast<size_t>(w.set)] = reached;
+      for (size_t g = level; g < groups; ++g) events_->ResetGroup(r, r.groups[g].name, false);
+      events_->CalcRecord(r, Data(w.set, &w.calcs));
     }
     // Groups that open together start one page, before the first band any of
     // them prints: the inner group's header follows the outer one's.
@@ -592,7 +612,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
 
 // Page bands print on every page from the records and totals of that page;
 // a subreport in one prints there, its bands stacked in the band's place.
-PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowIndex) {
+PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowIndex, int stateIndex) {
   if (mainSet_ >= 0) cursor_[static_cast<size_t>(mainSet_)] = record;
   const std::vector<std::optional<double>>* values =
       !pageCalcs_.empty() && flowIndex >= 0 && static_cast<size_t>(flowIndex) < flow_.size()
@@ -619,7 +639,13 @@ PreparedBand Layouter::PreparePageBand(const Band& band, int record, int flowInd
   w.pageCalc = std::move(calc);
   std::vector<Collected> parts;
   collector_ = &parts;
+  // Page bands print what the handlers held when the page's band printed.
+  if (events_ && !pageStates_.empty())
+    pageState_ = pageStates_[static_cast<size_t>(
+                                 std::clamp<int>(stateIndex, 0, static_cast<int>(pageStates_.size()) - 1))]
+                     .get();
   EmitBand(band, 0, 0, 1, w, FlowItem());
+  pageState_ = nullptr;
   collector_ = nullptr;
   if (parts.size() == 1) return std::move(parts.front().band);
   PreparedBand out;
@@ -783,7 +809,7 @@ Document Layouter::Run() {
       int snapshot = flowIndex;
       if (flowIndex == firstFlow && (p.slot == Slot::kPageHeader || p.slot == Slot::kColumnHeader))
         snapshot = firstFlow - 1;
-      PreparedBand band = PreparePageBand(*pageBand, recordOf(flowIndex), snapshot);
+      PreparedBand band = PreparePageBand(*pageBand, recordOf(flowIndex), snapshot, flowIndex);
       renderer_->Place(band, true, ps.marginLeft + columnX[static_cast<size_t>(p.column)], p.y, ctx,
                        suppress, page.items);
     }

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/ascii.h"
+#include "engine/code_module.h"
 #include "engine/code_pages.h"
 #include "engine/colors.h"
 #include "engine/picture.h"
@@ -30,7 +31,7 @@ enum class Prop {
   kBorderStyle, kBorderWeight, kBorderPadding, kBarCodeType, kBarColor, kBarWidth,
   kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup,
   kNewPrintJob, kTraverseAllData, kShiftRelativeTo, kBandType, kGroupNo, kUserName,
-  kReprintOnSubsequent, kForceJustifyLastLine, kAlignBarCode, kAnchors,
+  kReprintOnSubsequent, kForceJustifyLastLine, kAlignBarCode, kAnchors, kCalcOrder, kResetType,
   // Bands.
   kPrintHeight, kBottomOffset, kPrintOnFirstPage, kPrintOnLastPage, kNewPage,
   kBackgroundColor, kBackgroundStyle, kColumnTraversal,
@@ -97,10 +98,11 @@ constexpr PropName kComponentProps[] = {
     {"HyperlinkColor", Prop::kIgnore}, {"HyperlinkEnabled", Prop::kIgnore},
     {"Hyperlink", Prop::kIgnore}, {"FormField", Prop::kIgnore},
     {"ParentDataPipeline", Prop::kIgnore}, {"ReprintOnOverFlow", Prop::kIgnore},
-    {"ExpandAll", Prop::kIgnore}, {"CalcOrder", Prop::kIgnore}, {"GraphicType", Prop::kIgnore},
+    {"ExpandAll", Prop::kIgnore}, {"GraphicType", Prop::kIgnore},
     {"ExportRTFAsBitmap", Prop::kIgnore}, {"MailMerge", Prop::kIgnore},
     {"Pen.Mode", Prop::kIgnore}, {"AutoEncode", Prop::kIgnore},
-    {"CalcCheckDigit", Prop::kIgnore}, {"ResetType", Prop::kIgnore},
+    {"CalcCheckDigit", Prop::kIgnore}, {"CalcOrder", Prop::kCalcOrder},
+    {"ResetType", Prop::kResetType},
     {"CalcType", Prop::kIgnore}, {"Tag", Prop::kIgnore}, {"KeepTogether", Prop::kIgnore},
     {"Save", Prop::kIgnore}, {"SaveLength", Prop::kIgnore},
 };
@@ -363,6 +365,9 @@ class Builder {
         ps.paperWidth < ps.paperHeight)
       std::swap(ps.paperWidth, ps.paperHeight);
     for (const Object& child : o.children) ReportChild(child, r);
+    // Handlers find their components once every band is built.
+    for (const Object& child : o.children)
+      if (SameAscii(child.className, "TraCodeModule")) AttachCodeModule(child, r, notes_);
   }
 
  private:
@@ -602,12 +607,10 @@ class Builder {
       BuildGroup(child, r);
       return;
     }
-    if (SameAscii(child.className, "TraCodeModule")) {
-      Add(child.line, Label(child) + ": embedded code is not run");
-      return;
-    }
-    // Designer layers and report parameters print nothing.
-    if (SameAscii(child.className, "TppDesignLayers") ||
+    // Designer layers and report parameters print nothing; code modules
+    // are read once the bands are built.
+    if (SameAscii(child.className, "TraCodeModule") ||
+        SameAscii(child.className, "TppDesignLayers") ||
         SameAscii(child.className, "TppParameterList"))
       return;
     Add(child.line, "unknown class " + Label(child) + " is skipped");
@@ -749,6 +752,8 @@ class Builder {
     switch (Lookup(Scope::kComponent, p.name)) {
       case Prop::kIgnore: return;
       case Prop::kUserName: Text(o, p, c.userName); return;
+      case Prop::kCalcOrder: SmallInt(o, p, c.calcOrder); return;
+      case Prop::kResetType: Ident(o, p, c.resetType); return;
       case Prop::kLeft: Length(o, p, c.left); return;
       case Prop::kTop: Length(o, p, c.top); return;
       case Prop::kWidth: Length(o, p, c.width); return;

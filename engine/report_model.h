@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/event_handler.h"
 #include "engine/object_tree.h"
 
 namespace engine {
@@ -149,8 +150,11 @@ struct Component {
   SystemVarType varType = SystemVarType::kDate;
   CalcType calcType = CalcType::kSum;
   std::string resetGroup;  // name of the group whose break resets a calculation
-  std::string onCalc;      // a variable's handler: code we do not run
+  std::string onCalc;      // a variable's handler in the application: code we do not have
   std::string dataType = "dtString";  // a variable's DataType, as written
+  int calcOrder = 0;                  // a variable's place among its band's variables
+  std::string resetType = "veReportStart";  // when a variable starts again, as written
+  ComponentHandlers handlers;         // the template's own code at this component's events
 
   // Shapes and lines.
   ShapeType shape = ShapeType::kRectangle;

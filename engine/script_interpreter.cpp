@@ -35,7 +35,7 @@ class Machine {
 
   void Step(int line) {
     if (--steps_ < 0)
-      throw ScriptError(line, "stopped after " + std::to_string(ctx_.stepBudget) +
+      throw StepBudgetSpent(line, "stopped after " + std::to_string(ctx_.stepBudget) +
                                   " steps: a loop that does not end?");
   }
 

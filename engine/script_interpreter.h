@@ -27,6 +27,12 @@ class Host {
 
 constexpr int64_t kDefaultStepBudget = 100000;
 
+// The run spent its step budget: the same handler would spend it again.
+class StepBudgetSpent : public ScriptError {
+ public:
+  using ScriptError::ScriptError;
+};
+
 struct RunContext {
   CallContext call;
   int64_t stepBudget = kDefaultStepBudget;

@@ -973,7 +973,13 @@ TEST(ReportModel, NotesForWhatIsNotUsed) {
       "    end\n"
       "  end\n"
       "  object raCodeModule1: TraCodeModule\n"
-      "    ProgramStream = {00}\n"
+      "    object raProgramInfo1: TraProgramInfo\n"
+      "      raClassName = 'TraEventHandler'\n"
+      "      raProgram.ProgramName = 'c2OnPrint'\n"
+      "      raProgram.Source = 'procedure c2OnPrint;'#13#10'begin'#13#10'  if then'#13#10'end;'\n"
+      "      raProgram.ComponentName = 'c2'\n"
+      "      raProgram.EventName = 'OnPrint'\n"
+      "    end\n"
       "  end\n"
       "  object ppDesignLayers1: TppDesignLayers\n"
       "  end\n"
@@ -995,7 +1001,8 @@ TEST(ReportModel, NotesForWhatIsNotUsed) {
                 "14: TppLabel c2: event handler OnGetText = c2GetText is not run",
                 "18: TppImage c3: TPicture data in a format that is not a bitmap, JPEG, GIF or PNG; "
                 "no picture is drawn",
-                "21: TraCodeModule raCodeModule1: embedded code is not run",
+                "21: TraCodeModule raCodeModule1: handler c2OnPrint, line 3: expected a value, "
+                "found 'then'; not run",
             }));
   ASSERT_EQ(t.report.bands.at(0).components.size(), 2u);
 }
