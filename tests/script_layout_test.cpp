@@ -264,6 +264,28 @@ TEST(Handlers, VariablesStartAgainAtTheirGroupsEnd) {
   EXPECT_EQ(p.texts, (std::vector<std::string>{"A", "B", "30", "C", "30"}));
 }
 
+// With a record set per pipeline, a handler reads the set its pipeline names.
+TEST(Handlers, PipelinesByNameWithoutTheirPrefix) {
+  platform::SetRegional(platform::RegionalSettings{});
+  const Template t = LoadTemplateText(
+      Report(Item("TppLabel", "Who", "      Caption = 'design'\n"),
+             {{"Who", "OnPrint",
+               "procedure WhoOnPrint;\nbegin\n  Who.Caption := orders['NAME'] + ' @ ' + FIRM['NAME'];\nend;"}}),
+      "t.rtm");
+  TableSource orders = Orders();
+  TableSource firm({{"NAME", FieldKind::kText}}, {{std::string("ACME")}});
+  std::vector<Note> notes;
+  LayoutOptions o;
+  o.notes = &notes;
+  FixedMeasurer m;
+  const Document doc = LayOutReport(t.report, {{"ppOrders", &orders, {}}, {"ppFirm", &firm, {}}}, m, o);
+  std::vector<std::string> texts;
+  for (const Page& page : doc.pages)
+    for (const std::string& s : Texts(page)) texts.push_back(s);
+  EXPECT_EQ(texts, (std::vector<std::string>{"A @ ACME", "B @ ACME", "C @ ACME"}));
+  EXPECT_TRUE(notes.empty());
+}
+
 // The binary stream of newer templates, as the corpus writes it.
 TEST(Handlers, TheProgramStreamOfNewerTemplates) {
   auto shortText = [](const std::string& s) { return std::string(1, static_cast<char>(s.size())) + s; };
