@@ -43,7 +43,7 @@ Component* FindComponent(std::vector<Component>& list, std::string_view name) {
 // The components whose text a handler may change as it prints.
 bool ShowsText(ComponentKind k) {
   using K = ComponentKind;
-  for (K text : {K::kLabel, K::kDBText, K::kMemo, K::kDBMemo, K::kSystemVariable, K::kVariable, K::kDBCalc})
+  for (K text : {K::kLabel, K::kDBText, K::kMemo, K::kDBMemo, K::kVariable, K::kDBCalc})
     if (k == text) return true;
   return false;
 }
