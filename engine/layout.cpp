@@ -464,7 +464,10 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
   const bool across = detailBand && detailBand->columnsAcross;
   auto inColumns = [&](FlowItem& item) {
     item.columnar = columnar;
-    item.columns = depth > 0 ? static_cast<int>(columnTables_[static_cast<size_t>(w.columnTable)].size()) : 0;
+    // Only a subreport in columns has a table of its own; the others have none.
+    item.columns = columnar && depth > 0 && w.columnTable >= 0
+                       ? static_cast<int>(columnTables_[static_cast<size_t>(w.columnTable)].size())
+                       : 0;
     item.across = across;
     item.columnGroup = w.columnGroup;
   };
