@@ -14,8 +14,8 @@
 #include <string>
 
 #include "child_job.h"
-#include "engine/export_devices.h"
-#include "engine/gui_session.h"
+#include "engine/paint/export_devices.h"
+#include "engine/paint/gui_session.h"
 #include "form_document.h"
 
 namespace {

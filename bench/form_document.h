@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/page.h"
+#include "engine/model/page.h"
 
 namespace benchform {
 

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "child_job.h"
-#include "engine/json_record_source.h"
-#include "engine/layout.h"
-#include "engine/text_layout.h"
+#include "engine/layout/json_record_source.h"
+#include "engine/layout/layout.h"
+#include "engine/layout/text_layout.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // detail band of 40 labels and 40 field values each, two payslips a page.
 #include <benchmark/benchmark.h>
 
-#include "engine/layout.h"
+#include "engine/layout/layout.h"
 
 namespace {
 

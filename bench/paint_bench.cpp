@@ -23,10 +23,10 @@
 
 #include "child_job.h"
 #include "form_document.h"
-#include "engine/devices.h"
-#include "engine/font_map.h"
-#include "engine/gui_session.h"
-#include "engine/qt_text_measurer.h"
+#include "engine/paint/devices.h"
+#include "engine/paint/font_map.h"
+#include "engine/paint/gui_session.h"
+#include "engine/paint/qt_text_measurer.h"
 
 namespace {
 

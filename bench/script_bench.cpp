@@ -2,8 +2,8 @@
 // a handler on every record: the time of a run and of each statement.
 #include <benchmark/benchmark.h>
 
-#include "engine/script_interpreter.h"
-#include "engine/script_parser.h"
+#include "engine/layout/script_interpreter.h"
+#include "engine/model/script_parser.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/report_model.h"
+#include "engine/model/report_model.h"
 
 namespace {
 

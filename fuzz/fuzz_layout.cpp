@@ -4,9 +4,9 @@
 #include <exception>
 #include <string_view>
 
-#include "engine/json_record_source.h"
-#include "engine/layout.h"
-#include "engine/report_model.h"
+#include "engine/layout/json_record_source.h"
+#include "engine/layout/layout.h"
+#include "engine/model/report_model.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/code_stream.h"
-#include "engine/script_interpreter.h"
-#include "engine/script_parser.h"
+#include "engine/model/code_stream.h"
+#include "engine/layout/script_interpreter.h"
+#include "engine/model/script_parser.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <iostream>
 #include <memory>
 
-#include "engine/devices.h"
-#include "engine/export_devices.h"
+#include "engine/paint/devices.h"
+#include "engine/paint/export_devices.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"

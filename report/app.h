@@ -8,7 +8,7 @@
 namespace report {
 
 struct Options {
-  std::string device;  // screen, printer, json, csv or an export device (engine/export_devices.h)
+  std::string device;  // screen, printer, json, csv or an export device (engine/paint/export_devices.h)
   std::string output;  // "-" or empty: standard output for json and csv
   int dpi = 150;        // the picture devices
   int quality = 85;     // jpeg

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/record_source.h"
+#include "engine/layout/record_source.h"
 #include "forms/memdata.h"
 
 namespace report {

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "engine/devices.h"
-#include "engine/export_devices.h"
-#include "engine/gui_session.h"
-#include "engine/qt_text_measurer.h"
+#include "engine/paint/devices.h"
+#include "engine/paint/export_devices.h"
+#include "engine/paint/gui_session.h"
+#include "engine/paint/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
 #include "report/exit_codes.h"

@@ -1,5 +1,5 @@
 // The file and printer devices of tiskform: the bound job laid out and
-// written to a file device (engine/export_devices.h) or a printer, without a
+// written to a file device (engine/paint/export_devices.h) or a printer, without a
 // window.
 #pragma once
 

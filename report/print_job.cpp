@@ -1,6 +1,6 @@
 #include "report/print_job.h"
 
-#include "engine/layout.h"
+#include "engine/layout/layout.h"
 #include "platform/print_time.h"
 #include "platform/win1250.h"
 #include "report/mem_record_source.h"

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "engine/page.h"
-#include "engine/report_model.h"
+#include "engine/model/page.h"
+#include "engine/model/report_model.h"
 #include "report/run.h"
 
 namespace report {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/report_model.h"
+#include "engine/model/report_model.h"
 
 namespace report {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/report_model.h"
+#include "engine/model/report_model.h"
 #include "forms/datasets.h"
 #include "kord/table.h"
 #include "report/trace_log.h"

@@ -1,10 +1,10 @@
-#include "engine/barcode.h"
+#include "engine/layout/barcode.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "engine/layout.h"
+#include "engine/layout/layout.h"
 #include "layout_fixture.h"
 
 namespace {

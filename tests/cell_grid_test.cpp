@@ -2,7 +2,7 @@
 // and what a cell keeps of the values the layout gave them.
 #include <gtest/gtest.h>
 
-#include "engine/cell_grid.h"
+#include "engine/model/cell_grid.h"
 
 using namespace engine;
 

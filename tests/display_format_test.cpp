@@ -1,8 +1,8 @@
-#include "engine/display_format.h"
+#include "engine/layout/display_format.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/text_mask.h"
+#include "engine/layout/text_mask.h"
 #include "platform/regional.h"
 
 namespace {

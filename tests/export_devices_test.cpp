@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/devices.h"
+#include "engine/paint/devices.h"
 #include "platform/errors.h"
 #include "test_util.h"
 

@@ -1,6 +1,6 @@
 // The record sources: a JSON export read back, and the run's memory dataset.
-#include "engine/json_record_source.h"
-#include "engine/record_table.h"
+#include "engine/layout/json_record_source.h"
+#include "engine/layout/record_table.h"
 
 #include <gtest/gtest.h>
 

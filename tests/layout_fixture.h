@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/page.h"
-#include "engine/record_source.h"
-#include "engine/report_model.h"
+#include "engine/model/page.h"
+#include "engine/layout/record_source.h"
+#include "engine/model/report_model.h"
 
 namespace layout_test {
 

@@ -1,9 +1,9 @@
-#include "engine/layout.h"
+#include "engine/layout/layout.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/band_renderer.h"
-#include "engine/band_slice.h"
+#include "engine/layout/band_renderer.h"
+#include "engine/layout/band_slice.h"
 #include "layout_fixture.h"
 #include "platform/regional.h"
 

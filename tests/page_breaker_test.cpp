@@ -1,4 +1,4 @@
-#include "engine/page_breaker.h"
+#include "engine/layout/page_breaker.h"
 
 #include <gtest/gtest.h>
 

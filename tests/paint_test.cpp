@@ -15,12 +15,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/dashes.h"
-#include "engine/devices.h"
-#include "engine/font_face.h"
-#include "engine/font_map.h"
-#include "engine/gui_session.h"
-#include "engine/qt_text_measurer.h"
+#include "engine/paint/dashes.h"
+#include "engine/paint/devices.h"
+#include "engine/paint/font_face.h"
+#include "engine/paint/font_map.h"
+#include "engine/paint/gui_session.h"
+#include "engine/paint/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "test_util.h"
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "engine/layout.h"
-#include "engine/object_tree.h"
-#include "engine/report_model.h"
+#include "engine/layout/layout.h"
+#include "engine/model/object_tree.h"
+#include "engine/model/report_model.h"
 #include "layout_fixture.h"
 #include "platform/regional.h"
 #include "test_util.h"

@@ -4,10 +4,10 @@
 #include <functional>
 #include <map>
 
-#include "engine/code_stream.h"
-#include "engine/object_tree.h"
-#include "engine/script_interpreter.h"
-#include "engine/script_parser.h"
+#include "engine/model/code_stream.h"
+#include "engine/model/object_tree.h"
+#include "engine/layout/script_interpreter.h"
+#include "engine/model/script_parser.h"
 #include "platform/regional.h"
 #include "test_util.h"
 

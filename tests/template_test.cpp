@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
-#include "engine/colors.h"
-#include "engine/object_tree.h"
-#include "engine/picture.h"
-#include "engine/report_model.h"
+#include "engine/model/colors.h"
+#include "engine/model/object_tree.h"
+#include "engine/model/picture.h"
+#include "engine/model/report_model.h"
 #include "test_util.h"
 #include "tools/model_json.h"
 

@@ -2,11 +2,11 @@
 // text as plain text, calculations and system variable texts.
 #include <gtest/gtest.h>
 
-#include "engine/calculations.h"
-#include "engine/image_size.h"
-#include "engine/rich_text.h"
-#include "engine/system_variables.h"
-#include "engine/text_layout.h"
+#include "engine/layout/calculations.h"
+#include "engine/layout/image_size.h"
+#include "engine/layout/rich_text.h"
+#include "engine/layout/system_variables.h"
+#include "engine/layout/text_layout.h"
 #include "layout_fixture.h"
 #include "platform/regional.h"
 

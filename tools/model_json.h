@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/report_model.h"
+#include "engine/model/report_model.h"
 
 namespace rtm {
 

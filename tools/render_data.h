@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/json_record_source.h"
-#include "engine/record_sets.h"
+#include "engine/layout/json_record_source.h"
+#include "engine/layout/record_sets.h"
 
 namespace rtm {
 

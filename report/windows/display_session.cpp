@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/gui_session.h"
+#include "engine/paint/gui_session.h"
 
 namespace report {
 

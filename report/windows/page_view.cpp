@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/painter.h"
+#include "engine/paint/painter.h"
 
 namespace report {
 namespace {

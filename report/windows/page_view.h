@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/page.h"
+#include "engine/model/page.h"
 #include "report/windows/text_search.h"
 
 namespace report {

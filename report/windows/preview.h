@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/page.h"
+#include "engine/model/page.h"
 
 namespace report {
 

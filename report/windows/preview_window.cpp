@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "engine/devices.h"
+#include "engine/paint/devices.h"
 #include "report/windows/message_boxes.h"
 #include "report/windows/page_view.h"
 #include "report/windows/print_pages.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/export_devices.h"
-#include "engine/page.h"
+#include "engine/paint/export_devices.h"
+#include "engine/model/page.h"
 #include "report/windows/preview.h"
 #include "report/windows/text_search.h"
 

@@ -6,7 +6,7 @@
 #include <QPrinter>
 #include <algorithm>
 
-#include "engine/painter.h"
+#include "engine/paint/painter.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
 #include "report/windows/qt_text.h"

@@ -2,7 +2,7 @@
 // through the one paint path, each page on paper of its own size.
 #pragma once
 
-#include "engine/page.h"
+#include "engine/model/page.h"
 
 class QPrinter;
 

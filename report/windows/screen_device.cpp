@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/gui_session.h"
-#include "engine/qt_text_measurer.h"
+#include "engine/paint/gui_session.h"
+#include "engine/paint/qt_text_measurer.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/messages.h"

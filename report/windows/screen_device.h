@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/page.h"
+#include "engine/model/page.h"
 #include "report/run.h"
 
 namespace report {

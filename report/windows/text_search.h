@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/page.h"
+#include "engine/model/page.h"
 
 namespace report {
 

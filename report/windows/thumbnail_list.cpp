@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "engine/painter.h"
+#include "engine/paint/painter.h"
 
 namespace report {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "engine/page.h"
+#include "engine/model/page.h"
 
 namespace report {
 

@@ -1,0 +1,1030 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/model/ascii.h"
+#include "engine/model/code_module.h"
+#include "engine/model/code_pages.h"
+#include "engine/model/colors.h"
+#include "engine/model/picture.h"
+#include "engine/model/report_model.h"
+
+namespace engine {
+namespace {
+
+// What a property of the template sets in the model. Properties of the
+// designer, the viewer and the file exports (kIgnore) change nothing printed.
+enum class Prop {
+  kUnknown,
+  kIgnore,
+  // Components.
+  kLeft, kTop, kWidth, kHeight, kVisible, kCaption, kLines, kDataField, kDataPipeline,
+  kDataPipelineName, kDisplayFormat, kBlankWhenZero, kSuppressRepeatedValues, kStretch,
+  kRemoveEmptyLines, kLeading, kVarType, kDBCalcType, kResetGroup, kDataType, kShape,
+  kPenColor, kPenStyle, kPenWidth, kBrushColor, kBrushStyle, kPosition, kWeight, kLineStyle,
+  kPictureData, kMaintainAspectRatio, kCenter, kRichText, kShiftWithParent, kStretchWithParent,
+  kParentWidth, kParentHeight, kFontName, kFontSize, kFontHeight, kFontStyle, kFontColor,
+  kFontCharset, kTextAlignment, kAlignment, kAlignHorizontal, kVerticalAlignment, kTransparent,
+  kColor, kAutoSize, kWordWrap, kCharWrap, kAngle, kRotatedOriginLeft, kRotatedOriginTop, kBorderVisible, kBorderPositions, kBorderColor,
+  kBorderStyle, kBorderWeight, kBorderPadding, kBarCodeType, kBarColor, kBarWidth,
+  kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup,
+  kNewPrintJob, kTraverseAllData, kShiftRelativeTo, kBandType, kGroupNo, kUserName,
+  kReprintOnSubsequent, kForceJustifyLastLine, kAlignBarCode, kAnchors, kCalcOrder, kResetType,
+  // Bands.
+  kPrintHeight, kBottomOffset, kPrintOnFirstPage, kPrintOnLastPage, kNewPage,
+  kBackgroundColor, kBackgroundStyle, kColumnTraversal,
+  // Groups.
+  kBreakName, kBreakType, kKeepTogether, kReprintOnSubsequentPage, kResetPageNo,
+  kNewPageThreshold,
+  // Reports.
+  kPaperName, kPaperSize, kPaperWidth, kPaperHeight, kOrientation, kMarginLeft, kMarginTop,
+  kMarginRight, kMarginBottom, kDocumentName, kPrinterName, kBinName, kCopies, kDuplex, kUnits,
+  kColumns, kColumnWidth, kColumnPositions, kPassSetting,
+};
+
+enum class Scope { kComponent, kBand, kGroup, kReport };
+
+struct PropName {
+  const char* name;
+  Prop prop;
+};
+
+constexpr PropName kComponentProps[] = {
+    {"mmLeft", Prop::kLeft}, {"mmTop", Prop::kTop}, {"mmWidth", Prop::kWidth},
+    {"mmHeight", Prop::kHeight}, {"Visible", Prop::kVisible}, {"Caption", Prop::kCaption},
+    {"Lines.Strings", Prop::kLines}, {"DataField", Prop::kDataField},
+    {"DataPipeline", Prop::kDataPipeline}, {"DataPipelineName", Prop::kDataPipelineName},
+    {"DisplayFormat", Prop::kDisplayFormat}, {"BlankWhenZero", Prop::kBlankWhenZero},
+    {"SuppressRepeatedValues", Prop::kSuppressRepeatedValues}, {"Stretch", Prop::kStretch},
+    {"RemoveEmptyLines", Prop::kRemoveEmptyLines}, {"mmLeading", Prop::kLeading},
+    {"VarType", Prop::kVarType}, {"DBCalcType", Prop::kDBCalcType},
+    {"ResetGroup", Prop::kResetGroup}, {"ResetComponent", Prop::kResetGroup},
+    {"DataType", Prop::kDataType}, {"Shape", Prop::kShape}, {"Pen.Color", Prop::kPenColor},
+    {"Pen.Style", Prop::kPenStyle}, {"Pen.Width", Prop::kPenWidth},
+    {"Brush.Color", Prop::kBrushColor}, {"Brush.Style", Prop::kBrushStyle},
+    {"Position", Prop::kPosition}, {"Weight", Prop::kWeight}, {"Style", Prop::kLineStyle},
+    {"Picture.Data", Prop::kPictureData}, {"MaintainAspectRatio", Prop::kMaintainAspectRatio},
+    {"Center", Prop::kCenter}, {"RichText", Prop::kRichText},
+    {"ShiftWithParent", Prop::kShiftWithParent}, {"StretchWithParent", Prop::kStretchWithParent},
+    {"ParentWidth", Prop::kParentWidth}, {"ParentHeight", Prop::kParentHeight},
+    {"Font.Name", Prop::kFontName}, {"Font.Size", Prop::kFontSize},
+    {"Font.Height", Prop::kFontHeight}, {"Font.Style", Prop::kFontStyle},
+    {"Font.Color", Prop::kFontColor}, {"Font.Charset", Prop::kFontCharset},
+    {"TextAlignment", Prop::kTextAlignment}, {"Alignment", Prop::kAlignment},
+    {"AlignHorizontal", Prop::kAlignHorizontal}, {"AlignVertical", Prop::kVerticalAlignment},
+    {"VerticalAlignment", Prop::kVerticalAlignment}, {"Transparent", Prop::kTransparent},
+    {"Color", Prop::kColor}, {"AutoSize", Prop::kAutoSize}, {"WordWrap", Prop::kWordWrap},
+    {"CharWrap", Prop::kCharWrap}, {"Angle", Prop::kAngle},
+    {"RotatedOriginLeft", Prop::kRotatedOriginLeft}, {"mmRotatedOriginLeft", Prop::kRotatedOriginLeft},
+    {"RotatedOriginTop", Prop::kRotatedOriginTop}, {"mmRotatedOriginTop", Prop::kRotatedOriginTop}, {"Border.Visible", Prop::kBorderVisible},
+    {"Border.BorderPositions", Prop::kBorderPositions}, {"Border.Color", Prop::kBorderColor},
+    {"Border.Style", Prop::kBorderStyle}, {"Border.Weight", Prop::kBorderWeight},
+    {"Border.mmPadding", Prop::kBorderPadding}, {"BarCodeType", Prop::kBarCodeType},
+    {"BarColor", Prop::kBarColor}, {"mmBarWidth", Prop::kBarWidth},
+    {"mmWideBarRatio", Prop::kWideBarRatio}, {"PrintHumanReadable", Prop::kPrintHumanReadable},
+    {"Data", Prop::kBarData}, {"Orientation", Prop::kBarOrientation},
+    {"ParentPrinterSetup", Prop::kParentPrinterSetup}, {"NewPrintJob", Prop::kNewPrintJob},
+    {"TraverseAllData", Prop::kTraverseAllData}, {"ShiftRelativeTo", Prop::kShiftRelativeTo},
+    {"BandType", Prop::kBandType}, {"GroupNo", Prop::kGroupNo}, {"UserName", Prop::kUserName},
+    {"ReprintOnSubsequent", Prop::kReprintOnSubsequent},
+    {"ForceJustifyLastLine", Prop::kForceJustifyLastLine},
+    {"AlignBarCode", Prop::kAlignBarCode}, {"Anchors", Prop::kAnchors},
+    // Designer bookkeeping and settings of the viewer and exports.
+    {"LayerName", Prop::kIgnore}, {"DesignLayer", Prop::kIgnore}, {"SaveOrder", Prop::kIgnore},
+    {"mmBottomOffset", Prop::kIgnore}, {"mmOverFlowOffset", Prop::kIgnore},
+    {"mmStopPosition", Prop::kIgnore}, {"mmMinHeight", Prop::kIgnore},
+    {"HyperlinkColor", Prop::kIgnore}, {"HyperlinkEnabled", Prop::kIgnore},
+    {"Hyperlink", Prop::kIgnore}, {"FormField", Prop::kIgnore},
+    {"ParentDataPipeline", Prop::kIgnore}, {"ReprintOnOverFlow", Prop::kIgnore},
+    {"ExpandAll", Prop::kIgnore}, {"GraphicType", Prop::kIgnore},
+    {"ExportRTFAsBitmap", Prop::kIgnore}, {"MailMerge", Prop::kIgnore},
+    {"Pen.Mode", Prop::kIgnore}, {"AutoEncode", Prop::kIgnore},
+    {"CalcCheckDigit", Prop::kIgnore}, {"CalcOrder", Prop::kCalcOrder},
+    {"ResetType", Prop::kResetType},
+    {"CalcType", Prop::kIgnore}, {"Tag", Prop::kIgnore}, {"KeepTogether", Prop::kIgnore},
+    {"Save", Prop::kIgnore}, {"SaveLength", Prop::kIgnore},
+};
+
+constexpr PropName kBandProps[] = {
+    {"mmHeight", Prop::kHeight}, {"PrintHeight", Prop::kPrintHeight},
+    {"Visible", Prop::kVisible}, {"mmBottomOffset", Prop::kBottomOffset},
+    {"PrintOnFirstPage", Prop::kPrintOnFirstPage}, {"PrintOnLastPage", Prop::kPrintOnLastPage},
+    {"NewPage", Prop::kNewPage}, {"Background.Brush.Color", Prop::kBackgroundColor},
+    {"Background.Brush.Style", Prop::kBackgroundStyle}, {"UserName", Prop::kIgnore},
+    {"ColumnTraversal", Prop::kColumnTraversal}, {"mmPrintPosition", Prop::kIgnore},
+    {"Border.mmPadding", Prop::kIgnore},
+    {"LayerName", Prop::kIgnore}, {"HideWhenOneDetail", Prop::kIgnore},
+    {"AlignToBottom", Prop::kIgnore}, {"Save", Prop::kIgnore},
+};
+
+constexpr PropName kGroupProps[] = {
+    {"BreakName", Prop::kBreakName}, {"BreakType", Prop::kBreakType},
+    {"KeepTogether", Prop::kKeepTogether}, {"NewPage", Prop::kNewPage},
+    {"ReprintOnSubsequentPage", Prop::kReprintOnSubsequentPage},
+    {"ResetPageNo", Prop::kResetPageNo}, {"mmNewPageThreshold", Prop::kNewPageThreshold},
+    {"UserName", Prop::kIgnore}, {"DataPipeline", Prop::kIgnore},
+    {"DataPipelineName", Prop::kIgnore}, {"NewFile", Prop::kIgnore},
+    {"StartOnOddPage", Prop::kIgnore}, {"mmNewColumnThreshold", Prop::kIgnore},
+    {"NewColumn", Prop::kIgnore}, {"HeaderForOrphanedFooter", Prop::kIgnore},
+};
+
+constexpr PropName kReportProps[] = {
+    {"PrinterSetup.PaperName", Prop::kPaperName}, {"PrinterSetup.PaperSize", Prop::kPaperSize},
+    {"PrinterSetup.mmPaperWidth", Prop::kPaperWidth},
+    {"PrinterSetup.mmPaperHeight", Prop::kPaperHeight},
+    {"PrinterSetup.Orientation", Prop::kOrientation},
+    {"PrinterSetup.mmMarginLeft", Prop::kMarginLeft},
+    {"PrinterSetup.mmMarginTop", Prop::kMarginTop},
+    {"PrinterSetup.mmMarginRight", Prop::kMarginRight},
+    {"PrinterSetup.mmMarginBottom", Prop::kMarginBottom},
+    {"PrinterSetup.DocumentName", Prop::kDocumentName},
+    {"PrinterSetup.PrinterName", Prop::kPrinterName}, {"PrinterSetup.BinName", Prop::kBinName},
+    {"PrinterSetup.Copies", Prop::kCopies}, {"PrinterSetup.Duplex", Prop::kDuplex},
+    {"Units", Prop::kUnits}, {"DataPipeline", Prop::kDataPipeline},
+    {"DataPipelineName", Prop::kDataPipelineName}, {"Columns", Prop::kColumns},
+    {"mmColumnWidth", Prop::kColumnWidth}, {"ColumnPositions.Strings", Prop::kColumnPositions},
+    {"PassSetting", Prop::kPassSetting}, {"UserName", Prop::kIgnore},
+    {"PrinterSetup.SaveDeviceSettings", Prop::kIgnore},
+    {"PrinterSetup.Collation", Prop::kIgnore}, {"PrinterSetup.DelegateCopies", Prop::kIgnore},
+    {"AutoStop", Prop::kIgnore}, {"DeviceType", Prop::kIgnore}, {"CachePages", Prop::kIgnore},
+    {"Left", Prop::kIgnore}, {"Top", Prop::kIgnore}, {"Version", Prop::kIgnore},
+    {"SaveAsTemplate", Prop::kIgnore}, {"AllowPrintToFile", Prop::kIgnore},
+    {"AllowPrintToArchive", Prop::kIgnore}, {"ArchiveFileName", Prop::kIgnore},
+    {"TextFileName", Prop::kIgnore}, {"TextFileType", Prop::kIgnore},
+    {"DefaultFileDeviceType", Prop::kIgnore}, {"LanguageID", Prop::kIgnore},
+    {"Language", Prop::kIgnore}, {"ModalPreview", Prop::kIgnore},
+    {"ModalCancelDialog", Prop::kIgnore}, {"ShowCancelDialog", Prop::kIgnore},
+    {"ShowPrintDialog", Prop::kIgnore}, {"ShowAutoSearchDialog", Prop::kIgnore},
+    {"OpenFile", Prop::kIgnore}, {"NoDataBehaviors", Prop::kIgnore},
+    {"IconName", Prop::kIgnore}, {"Description", Prop::kIgnore}, {"SavePrinterSetup", Prop::kIgnore},
+};
+
+// Settings groups of the viewer, the exports and the designer.
+constexpr const char* kIgnoredPrefixes[] = {
+    "OutlineSettings.", "PreviewFormSettings.", "TextSearchSettings.", "PDFSettings.",
+    "EmailSettings.", "ThumbnailSettings.", "XLSSettings.", "RTFSettings.",
+    "FormFieldSettings.", "GroupFileSettings.", "Template.", "CloudDriveSettings.",
+    "Background1.", "Background2.", "DesignerSettings.",
+};
+
+using PropMap = std::unordered_map<std::string, Prop>;
+
+template <size_t N>
+PropMap MakeMap(const PropName (&names)[N]) {
+  PropMap m;
+  for (const PropName& n : names) m.emplace(LowerAscii(n.name), n.prop);
+  return m;
+}
+
+Prop Lookup(Scope scope, std::string_view name) {
+  static const PropMap component = MakeMap(kComponentProps), band = MakeMap(kBandProps),
+                       group = MakeMap(kGroupProps), report = MakeMap(kReportProps);
+  const PropMap& m = scope == Scope::kComponent ? component
+                     : scope == Scope::kBand    ? band
+                     : scope == Scope::kGroup   ? group
+                                                : report;
+  const auto it = m.find(LowerAscii(name));
+  if (it != m.end()) return it->second;
+  for (const char* prefix : kIgnoredPrefixes)
+    if (StartsWithAscii(name, prefix)) return Prop::kIgnore;
+  return Prop::kUnknown;
+}
+
+bool IsEventName(std::string_view name) {
+  return StartsWithAscii(name, "On") || StartsWithAscii(name, "Before") ||
+         StartsWithAscii(name, "After");
+}
+
+struct ClassKind {
+  const char* name;
+  ComponentKind kind;
+};
+
+constexpr ClassKind kComponentClasses[] = {
+    {"TppLabel", ComponentKind::kLabel},         {"TppDBText", ComponentKind::kDBText},
+    {"TppMemo", ComponentKind::kMemo},           {"TppDBMemo", ComponentKind::kDBMemo},
+    {"TppSystemVariable", ComponentKind::kSystemVariable},
+    {"TppVariable", ComponentKind::kVariable},   {"TppDBCalc", ComponentKind::kDBCalc},
+    {"TppShape", ComponentKind::kShape},         {"TppLine", ComponentKind::kLine},
+    {"TppImage", ComponentKind::kImage},         {"TppDBImage", ComponentKind::kDBImage},
+    {"TppRichText", ComponentKind::kRichText},   {"TppDBRichText", ComponentKind::kDBRichText},
+    {"TppRegion", ComponentKind::kRegion},       {"TppSubReport", ComponentKind::kSubReport},
+    {"TppBarCode", ComponentKind::kBarCode},     {"TppDBBarCode", ComponentKind::kDBBarCode},
+    {"TppCheckBox", ComponentKind::kCheckBox},   {"TppDBCheckBox", ComponentKind::kDBCheckBox},
+};
+
+struct BandClass {
+  const char* name;
+  BandKind kind;
+};
+
+constexpr BandClass kBandClasses[] = {
+    {"TppTitleBand", BandKind::kTitle},
+    {"TppHeaderBand", BandKind::kHeader},
+    {"TppColumnHeaderBand", BandKind::kColumnHeader},
+    {"TppDetailBand", BandKind::kDetail},
+    {"TppColumnFooterBand", BandKind::kColumnFooter},
+    {"TppFooterBand", BandKind::kFooter},
+    {"TppSummaryBand", BandKind::kSummary},
+    {"TppGroupHeaderBand", BandKind::kGroupHeader},
+    {"TppGroupFooterBand", BandKind::kGroupFooter},
+};
+
+std::optional<BandKind> BandKindOfClass(std::string_view className) {
+  for (const BandClass& b : kBandClasses)
+    if (SameAscii(className, b.name)) return b.kind;
+  return std::nullopt;
+}
+
+// The band that a component's BandType names.
+std::optional<BandKind> BandKindOfBandType(int64_t bandType) {
+  switch (bandType) {
+    case 0: return BandKind::kHeader;
+    case 1: return BandKind::kTitle;
+    case 2: return BandKind::kColumnHeader;
+    case 3: return BandKind::kGroupHeader;
+    case 4: return BandKind::kDetail;
+    case 5: return BandKind::kGroupFooter;
+    case 6: return BandKind::kColumnFooter;
+    case 7: return BandKind::kSummary;
+    case 8: return BandKind::kFooter;
+    default: return std::nullopt;
+  }
+}
+
+template <typename E>
+struct EnumName {
+  const char* name;
+  E value;
+};
+
+template <typename E, size_t N>
+std::optional<E> FindEnum(const EnumName<E> (&names)[N], std::string_view ident) {
+  for (const EnumName<E>& n : names)
+    if (SameAscii(ident, n.name)) return n.value;
+  return std::nullopt;
+}
+
+constexpr EnumName<PenStyle> kPenStyles[] = {
+    {"psSolid", PenStyle::kSolid},           {"psDash", PenStyle::kDash},
+    {"psDot", PenStyle::kDot},               {"psDashDot", PenStyle::kDashDot},
+    {"psDashDotDot", PenStyle::kDashDotDot}, {"psClear", PenStyle::kClear},
+    {"psInsideFrame", PenStyle::kSolid},
+};
+constexpr EnumName<HAlign> kTextAlignments[] = {
+    {"taLeftJustified", HAlign::kLeft}, {"taCentered", HAlign::kCenter},
+    {"taRightJustified", HAlign::kRight}, {"taFullJustified", HAlign::kJustify},
+};
+constexpr EnumName<HAlign> kAlignments[] = {
+    {"taLeftJustify", HAlign::kLeft}, {"taCenter", HAlign::kCenter},
+    {"taRightJustify", HAlign::kRight},
+};
+constexpr EnumName<HAlign> kHorizontalAligns[] = {
+    {"ahLeft", HAlign::kLeft}, {"ahCenter", HAlign::kCenter}, {"ahRight", HAlign::kRight},
+};
+constexpr EnumName<VAlign> kVerticalAligns[] = {
+    {"avTop", VAlign::kTop}, {"avCenter", VAlign::kCenter}, {"avBottom", VAlign::kBottom},
+};
+constexpr EnumName<SystemVarType> kVarTypes[] = {
+    {"vtPrintDateTime", SystemVarType::kPrintDateTime}, {"vtDate", SystemVarType::kDate},
+    {"vtTime", SystemVarType::kTime}, {"vtDateTime", SystemVarType::kDateTime},
+    {"vtPageNo", SystemVarType::kPageNo}, {"vtPageCount", SystemVarType::kPageCount},
+    {"vtPageSet", SystemVarType::kPageSet}, {"vtPageSetDesc", SystemVarType::kPageSetDesc},
+    {"vtDocumentName", SystemVarType::kDocumentName},
+};
+constexpr EnumName<CalcType> kCalcTypes[] = {
+    {"dcSum", CalcType::kSum}, {"dcCount", CalcType::kCount}, {"dcMinimum", CalcType::kMin},
+    {"dcMaximum", CalcType::kMax}, {"dcAverage", CalcType::kAverage},
+};
+constexpr EnumName<ShapeType> kShapes[] = {
+    {"stRectangle", ShapeType::kRectangle}, {"stRoundRect", ShapeType::kRoundRect},
+    {"stEllipse", ShapeType::kEllipse},     {"stCircle", ShapeType::kCircle},
+    {"stSquare", ShapeType::kSquare},       {"stRoundSquare", ShapeType::kRoundSquare},
+};
+constexpr EnumName<LinePosition> kLinePositions[] = {
+    {"lpTop", LinePosition::kTop}, {"lpBottom", LinePosition::kBottom},
+    {"lpLeft", LinePosition::kLeft}, {"lpRight", LinePosition::kRight},
+};
+constexpr EnumName<Units> kUnitNames[] = {
+    {"utInches", Units::kInches}, {"utMillimeters", Units::kMillimeters},
+    {"utScreenPixels", Units::kScreenPixels}, {"utPrinterPixels", Units::kPrinterPixels},
+    {"utMMThousandths", Units::kMMThousandths},
+};
+
+constexpr int64_t kLongestLength = 10'000'000;  // µm: no sheet is longer than 10 m
+constexpr int kLargestPoints = 28346;           // 10 m in points (1/72 inch)
+constexpr int kLargestPixels = 37795;           // 10 m in pixels of 96 per inch
+constexpr int32_t kSmallestPaper = 10'000;      // µm
+constexpr int32_t kNarrowestColumn = 5'000;     // µm
+
+std::string Label(const Object& o) {
+  return o.className + (o.name.empty() ? std::string() : " " + o.name);
+}
+
+class Builder {
+ public:
+  explicit Builder(std::vector<engine::Note>& notes) : notes_(notes) {}
+
+  void BuildReport(const Object& o, Report& r) {
+    r.name = o.name;
+    r.className = o.className;
+    bool widthSet = false, heightSet = false;
+    for (const Property& p : o.properties) {
+      const Prop prop = Lookup(Scope::kReport, p.name);
+      if (prop == Prop::kPaperWidth) widthSet = true;
+      if (prop == Prop::kPaperHeight) heightSet = true;
+      ReportProperty(o, p, prop, r);
+    }
+    PrinterSetup& ps = r.printerSetup;
+    // A sheet smaller than a centimetre is no paper (a size of 0 or less, or
+    // a few µm): the default paper instead, noted.
+    if (ps.paperWidth < kSmallestPaper || ps.paperHeight < kSmallestPaper) {
+      const PrinterSetup fallback;
+      Add(o.line, Label(o) + ": paper " + std::to_string(ps.paperWidth) + " x " +
+                      std::to_string(ps.paperHeight) + " um is not a sheet; printed on " +
+                      fallback.paperName);
+      ps.paperName = fallback.paperName;
+      ps.paperSize = fallback.paperSize;
+      ps.paperWidth = fallback.paperWidth;
+      ps.paperHeight = fallback.paperHeight;
+      widthSet = heightSet = false;
+    }
+    // Columns narrower than half a centimetre hold nothing readable.
+    const int64_t printable = int64_t{ps.paperWidth} - ps.marginLeft - ps.marginRight;
+    const auto fit = static_cast<int>(std::max<int64_t>(1, printable / kNarrowestColumn));
+    if (r.columns > fit) {
+      Add(o.line, Label(o) + ": Columns = " + std::to_string(r.columns) + ": " +
+                      std::to_string(fit) + " columns fit the printable width; " +
+                      std::to_string(fit) + " are printed");
+      r.columns = fit;
+    }
+    // Without sizes the default paper turns with the orientation.
+    if (ps.orientation == Orientation::kLandscape && !widthSet && !heightSet &&
+        ps.paperWidth < ps.paperHeight)
+      std::swap(ps.paperWidth, ps.paperHeight);
+    for (const Object& child : o.children) ReportChild(child, r);
+    // Handlers find their components once every band is built.
+    for (const Object& child : o.children)
+      if (SameAscii(child.className, "TraCodeModule")) AttachCodeModule(child, r, notes_);
+  }
+
+ private:
+  void Add(int line, std::string text) { notes_.push_back({line, std::move(text)}); }
+
+  void Unused(const Object& o, const Property& p) {
+    if (IsEventName(p.name) && p.value.kind == ValueKind::kIdent)
+      Add(p.line, Label(o) + ": event handler " + p.name + " = " + p.value.text + " is not run");
+    else
+      Add(p.line, Label(o) + ": property " + p.name + " is not used");
+  }
+
+  // An identifier of two: `on` sets `out`, `off` clears it.
+  void Switch(const Object& o, const Property& p, const char* on, const char* off, bool& out) {
+    if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, on))
+      out = true;
+    else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, off))
+      out = false;
+    else
+      Wrong(o, p, (std::string(off) + " or " + on).c_str());
+  }
+
+  void Wrong(const Object& o, const Property& p, const char* expected) {
+    Add(p.line, Label(o) + ": " + p.name + " is not " + expected + "; the default stays");
+  }
+
+  bool Int(const Object& o, const Property& p, int64_t& out) {
+    if (p.value.kind == ValueKind::kInteger) {
+      out = p.value.integer;
+      return true;
+    }
+    Wrong(o, p, "a whole number");
+    return false;
+  }
+  bool Int32(const Object& o, const Property& p, int32_t& out) {
+    int64_t v = 0;
+    if (!Int(o, p, v)) return false;
+    if (v < INT32_MIN || v > INT32_MAX) {
+      Wrong(o, p, "a length in range");
+      return false;
+    }
+    out = static_cast<int32_t>(v);
+    return true;
+  }
+  // What a sheet can hold: a larger value is taken at the limit and noted,
+  // so that the sums and products of the layout stay far from overflowing.
+  template <typename T>
+  T Clamped(const Object& o, const Property& p, T v, T limit) {
+    if (v >= -limit && v <= limit) return v;
+    const T taken = v < 0 ? -limit : limit;
+    Add(p.line, Label(o) + ": " + p.name + " = " + DescribeValue(p.value) +
+                     " is more than any sheet holds; taken as " +
+                     std::to_string(static_cast<int64_t>(taken)));
+    return taken;
+  }
+  bool Length(const Object& o, const Property& p, int32_t& out) {
+    int64_t v = 0;
+    if (!Int(o, p, v)) return false;
+    out = static_cast<int32_t>(Clamped<int64_t>(o, p, v, kLongestLength));
+    return true;
+  }
+  bool Bounded(const Object& o, const Property& p, int& out, int limit) {
+    int64_t v = 0;
+    if (!Int(o, p, v)) return false;
+    out = static_cast<int>(Clamped<int64_t>(o, p, v, limit));
+    return true;
+  }
+  bool Bounded(const Object& o, const Property& p, double& out, int limit) {
+    double v = 0;
+    if (!Number(o, p, v)) return false;
+    out = std::isnan(v) ? 0.0 : Clamped<double>(o, p, v, limit);
+    return true;
+  }
+  bool SmallInt(const Object& o, const Property& p, int& out) {
+    int32_t v = 0;
+    if (!Int32(o, p, v)) return false;
+    out = v;
+    return true;
+  }
+  bool Number(const Object& o, const Property& p, double& out) {
+    if (p.value.kind == ValueKind::kInteger || p.value.kind == ValueKind::kFloat) {
+      out = p.value.number;
+      return true;
+    }
+    Wrong(o, p, "a number");
+    return false;
+  }
+  bool Bool(const Object& o, const Property& p, bool& out) {
+    if (p.value.kind == ValueKind::kIdent) {
+      if (SameAscii(p.value.text, "True")) {
+        out = true;
+        return true;
+      }
+      if (SameAscii(p.value.text, "False")) {
+        out = false;
+        return true;
+      }
+    }
+    Wrong(o, p, "True or False");
+    return false;
+  }
+  bool Text(const Object& o, const Property& p, std::string& out) {
+    if (p.value.kind == ValueKind::kString) {
+      out = p.value.text;
+      return true;
+    }
+    Wrong(o, p, "a string");
+    return false;
+  }
+  // A reference to another component: an identifier, possibly dotted.
+  bool Ident(const Object& o, const Property& p, std::string& out) {
+    if (p.value.kind == ValueKind::kIdent) {
+      out = p.value.text;
+      return true;
+    }
+    Wrong(o, p, "a name");
+    return false;
+  }
+  bool ColorValue(const Object& o, const Property& p, Color& out) {
+    if (p.value.kind == ValueKind::kInteger) {
+      out = ColorFromNumber(p.value.integer);
+      return true;
+    }
+    if (p.value.kind == ValueKind::kIdent) {
+      if (auto c = ColorFromName(p.value.text)) {
+        out = *c;
+        return true;
+      }
+    }
+    Wrong(o, p, "a colour");
+    return false;
+  }
+  template <typename E, size_t N>
+  bool Enum(const Object& o, const Property& p, const EnumName<E> (&names)[N], E& out) {
+    if (p.value.kind == ValueKind::kIdent) {
+      if (auto v = FindEnum(names, p.value.text)) {
+        out = *v;
+        return true;
+      }
+    }
+    Add(p.line, Label(o) + ": " + p.name + " = " + DescribeValue(p.value) +
+                     " is not known; the default stays");
+    return false;
+  }
+  bool Strings(const Object& o, const Property& p, std::vector<std::string>& out) {
+    if (p.value.kind != ValueKind::kList) {
+      Wrong(o, p, "a list of strings");
+      return false;
+    }
+    out.clear();
+    for (const Value& v : p.value.list) {
+      if (v.kind == ValueKind::kString) {
+        out.push_back(v.text);
+      } else {
+        Add(v.line, Label(o) + ": an item of " + p.name + " is not a string; it is left out");
+      }
+    }
+    return true;
+  }
+
+  static std::string DescribeValue(const Value& v) {
+    switch (v.kind) {
+      case ValueKind::kIdent: return v.text;
+      case ValueKind::kInteger: return std::to_string(v.integer);
+      case ValueKind::kFloat: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v.number);
+        return text;
+      }
+      case ValueKind::kString: return "a string";
+      default: return "a value of another kind";
+    }
+  }
+
+  void ReportProperty(const Object& o, const Property& p, Prop prop, Report& r) {
+    PrinterSetup& ps = r.printerSetup;
+    switch (prop) {
+      case Prop::kIgnore: return;
+      case Prop::kPaperName: Text(o, p, ps.paperName); return;
+      case Prop::kPaperSize: SmallInt(o, p, ps.paperSize); return;
+      case Prop::kPaperWidth: Length(o, p, ps.paperWidth); return;
+      case Prop::kPaperHeight: Length(o, p, ps.paperHeight); return;
+      case Prop::kOrientation:
+        if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "poLandscape"))
+          ps.orientation = Orientation::kLandscape;
+        else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "poPortrait"))
+          ps.orientation = Orientation::kPortrait;
+        else
+          Wrong(o, p, "poPortrait or poLandscape");
+        return;
+      case Prop::kMarginLeft: Length(o, p, ps.marginLeft); return;
+      case Prop::kMarginTop: Length(o, p, ps.marginTop); return;
+      case Prop::kMarginRight: Length(o, p, ps.marginRight); return;
+      case Prop::kMarginBottom: Length(o, p, ps.marginBottom); return;
+      case Prop::kDocumentName: Text(o, p, ps.documentName); return;
+      case Prop::kPrinterName: Text(o, p, ps.printerName); return;
+      case Prop::kBinName: Text(o, p, ps.binName); return;
+      case Prop::kCopies: SmallInt(o, p, ps.copies); return;
+      case Prop::kDuplex: Ident(o, p, ps.duplex); return;
+      case Prop::kUnits: Enum(o, p, kUnitNames, r.units); return;
+      case Prop::kDataPipeline:
+        // The name of the pipeline wins when both are written.
+        if (!o.Find("DataPipelineName")) Ident(o, p, r.dataPipelineName);
+        return;
+      case Prop::kDataPipelineName: Text(o, p, r.dataPipelineName); return;
+      case Prop::kColumns: SmallInt(o, p, r.columns); return;
+      case Prop::kColumnWidth: Length(o, p, r.columnWidth); return;
+      case Prop::kColumnPositions: {
+        std::vector<std::string> items;
+        if (!Strings(o, p, items)) return;
+        r.columnPositions.clear();
+        for (const std::string& s : items) {
+          char* end = nullptr;
+          const long v = std::strtol(s.c_str(), &end, 10);
+          if (s.empty() || *end || v < INT32_MIN || v > INT32_MAX)
+            Add(p.line, Label(o) + ": column position '" + s + "' is not a length; left out");
+          else
+            r.columnPositions.push_back(static_cast<int32_t>(Clamped(o, p, v, kLongestLength)));
+        }
+        return;
+      }
+      case Prop::kPassSetting: Switch(o, p, "psTwoPass", "psOnePass", r.twoPass); return;
+      default: Unused(o, p); return;
+    }
+  }
+
+  void ReportChild(const Object& child, Report& r) {
+    if (auto kind = BandKindOfClass(child.className)) {
+      if (*kind == BandKind::kGroupHeader || *kind == BandKind::kGroupFooter) {
+        Add(child.line, Label(child) + ": a group band outside a group is skipped");
+        return;
+      }
+      r.bands.push_back(BuildBand(child, *kind, -1));
+      return;
+    }
+    if (SameAscii(child.className, "TppGroup")) {
+      BuildGroup(child, r);
+      return;
+    }
+    // Designer layers and report parameters print nothing; code modules
+    // are read once the bands are built.
+    if (SameAscii(child.className, "TraCodeModule") ||
+        SameAscii(child.className, "TppDesignLayers") ||
+        SameAscii(child.className, "TppParameterList"))
+      return;
+    Add(child.line, "unknown class " + Label(child) + " is skipped");
+  }
+
+  void BuildGroup(const Object& o, Report& r) {
+    Group g;
+    g.name = o.name;
+    const int index = static_cast<int>(r.groups.size());
+    for (const Property& p : o.properties) {
+      switch (Lookup(Scope::kGroup, p.name)) {
+        case Prop::kIgnore: break;
+        case Prop::kBreakName: Text(o, p, g.breakName); break;
+        case Prop::kBreakType:
+          if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "btCustomField"))
+            g.customField = true;
+          else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "btDataField"))
+            g.customField = false;
+          else
+            Wrong(o, p, "btDataField or btCustomField");
+          break;
+        case Prop::kKeepTogether: Bool(o, p, g.keepTogether); break;
+        case Prop::kNewPage: Bool(o, p, g.newPage); break;
+        case Prop::kReprintOnSubsequentPage: Bool(o, p, g.reprintOnSubsequentPage); break;
+        case Prop::kResetPageNo: Bool(o, p, g.resetPageNo); break;
+        case Prop::kNewPageThreshold: Length(o, p, g.newPageThreshold); break;
+        default: Unused(o, p); break;
+      }
+    }
+    r.groups.push_back(g);
+    for (const Object& child : o.children) {
+      const auto kind = BandKindOfClass(child.className);
+      if (kind == BandKind::kGroupHeader || kind == BandKind::kGroupFooter) {
+        int& slot = *kind == BandKind::kGroupHeader ? r.groups[static_cast<size_t>(index)].headerBand
+                                                    : r.groups[static_cast<size_t>(index)].footerBand;
+        if (slot >= 0) {
+          Add(child.line, Label(child) + ": a second band of the same kind in the group is skipped");
+          continue;
+        }
+        slot = static_cast<int>(r.bands.size());
+        r.bands.push_back(BuildBand(child, *kind, index));
+      } else {
+        Add(child.line, Label(child) + ": only group bands belong in a group; skipped");
+      }
+    }
+  }
+
+  Band BuildBand(const Object& o, BandKind kind, int group) {
+    Band b;
+    b.kind = kind;
+    b.name = o.name;
+    b.group = group;
+    for (const Property& p : o.properties) {
+      switch (Lookup(Scope::kBand, p.name)) {
+        case Prop::kIgnore: break;
+        case Prop::kHeight: Length(o, p, b.height); break;
+        case Prop::kPrintHeight: Switch(o, p, "phDynamic", "phStatic", b.dynamicHeight); break;
+        case Prop::kColumnTraversal:
+          Switch(o, p, "ctLeftToRight", "ctTopToBottom", b.columnsAcross);
+          break;
+        case Prop::kVisible: Bool(o, p, b.visible); break;
+        case Prop::kBottomOffset: Length(o, p, b.bottomOffset); break;
+        case Prop::kPrintOnFirstPage: Bool(o, p, b.printOnFirstPage); break;
+        case Prop::kPrintOnLastPage: Bool(o, p, b.printOnLastPage); break;
+        case Prop::kNewPage: Bool(o, p, b.newPage); break;
+        case Prop::kBackgroundColor: ColorValue(o, p, b.background.color); break;
+        case Prop::kBackgroundStyle: BrushStyle(o, p, b.background); break;
+        default: Unused(o, p); break;
+      }
+    }
+    for (const Object& child : o.children) {
+      Component c;
+      if (BuildComponent(child, kind, c)) b.components.push_back(std::move(c));
+    }
+    return b;
+  }
+
+  void BrushStyle(const Object& o, const Property& p, Brush& brush) {
+    if (p.value.kind != ValueKind::kIdent || !StartsWithAscii(p.value.text, "bs")) {
+      Wrong(o, p, "a brush style");
+      return;
+    }
+    brush.clear = SameAscii(p.value.text, "bsClear");
+    if (!brush.clear && !SameAscii(p.value.text, "bsSolid"))
+      Add(p.line, Label(o) + ": hatched brush " + p.value.text + " is drawn solid");
+  }
+
+  // False for a class that is not a component of ours (noted).
+  bool BuildComponent(const Object& o, BandKind band, Component& c) {
+    bool known = false;
+    for (const ClassKind& k : kComponentClasses)
+      if (SameAscii(o.className, k.name)) {
+        c.kind = k.kind;
+        known = true;
+        break;
+      }
+    if (!known) {
+      Add(o.line, "unknown class " + Label(o) + " is skipped");
+      return false;
+    }
+    c.className = o.className;
+    c.name = o.name;
+    c.line = o.line;
+    switch (c.kind) {
+      case ComponentKind::kLabel:
+      case ComponentKind::kSystemVariable:
+      case ComponentKind::kVariable:
+        c.autoSize = true;
+        break;
+      default:
+        break;
+    }
+    for (const Property& p : o.properties) ComponentProperty(o, p, band, c);
+
+    for (const Object& child : o.children) {
+      if (c.kind == ComponentKind::kRegion) {
+        Component inner;
+        if (BuildComponent(child, band, inner)) c.children.push_back(std::move(inner));
+      } else if (c.kind == ComponentKind::kSubReport &&
+                 SameAscii(child.className, "TppChildReport")) {
+        if (c.subReport) {
+          Add(child.line, Label(child) + ": a second child report is skipped");
+          continue;
+        }
+        c.subReport = std::make_shared<Report>();
+        BuildReport(child, *c.subReport);
+      } else {
+        Add(child.line, Label(child) + " inside " + Label(o) + " is skipped");
+      }
+    }
+    return true;
+  }
+
+  bool IsImage(const Component& c) const {
+    return c.kind == ComponentKind::kImage || c.kind == ComponentKind::kDBImage;
+  }
+
+  void ComponentProperty(const Object& o, const Property& p, BandKind band, Component& c) {
+    switch (Lookup(Scope::kComponent, p.name)) {
+      case Prop::kIgnore: return;
+      case Prop::kUserName: Text(o, p, c.userName); return;
+      case Prop::kCalcOrder: SmallInt(o, p, c.calcOrder); return;
+      case Prop::kResetType: Ident(o, p, c.resetType); return;
+      case Prop::kLeft: Length(o, p, c.left); return;
+      case Prop::kTop: Length(o, p, c.top); return;
+      case Prop::kWidth: Length(o, p, c.width); return;
+      case Prop::kHeight: Length(o, p, c.height); return;
+      case Prop::kVisible: Bool(o, p, c.visible); return;
+      case Prop::kCaption: Text(o, p, c.caption); return;
+      case Prop::kLines: Strings(o, p, c.lines); return;
+      case Prop::kDataField: Text(o, p, c.dataField); return;
+      case Prop::kDataPipeline:
+        if (!o.Find("DataPipelineName")) Ident(o, p, c.dataPipeline);
+        return;
+      case Prop::kDataPipelineName: Text(o, p, c.dataPipeline); return;
+      case Prop::kDisplayFormat:
+        if (Text(o, p, c.displayFormat) && c.displayFormat.size() > kMaxDisplayFormatLength) {
+          size_t keep = kMaxDisplayFormatLength;
+          while (keep > 0 && (static_cast<unsigned char>(c.displayFormat[keep]) & 0xC0) == 0x80)
+            --keep;  // not inside a UTF-8 character
+          c.displayFormat.resize(keep);
+          Add(p.line, Label(o) + ": DisplayFormat is longer than " +
+                           std::to_string(kMaxDisplayFormatLength) + " bytes; the rest is ignored");
+        }
+        return;
+      case Prop::kBlankWhenZero: Bool(o, p, c.blankWhenZero); return;
+      case Prop::kSuppressRepeatedValues: Bool(o, p, c.suppressRepeatedValues); return;
+      case Prop::kStretch: Bool(o, p, IsImage(c) ? c.stretchImage : c.stretch); return;
+      case Prop::kRemoveEmptyLines: Bool(o, p, c.removeEmptyLines); return;
+      case Prop::kLeading: Length(o, p, c.leading); return;
+      case Prop::kVarType: Enum(o, p, kVarTypes, c.varType); return;
+      case Prop::kDBCalcType: Enum(o, p, kCalcTypes, c.calcType); return;
+      case Prop::kResetGroup: Ident(o, p, c.resetGroup); return;
+      case Prop::kDataType: Ident(o, p, c.dataType); return;
+      case Prop::kShape: Enum(o, p, kShapes, c.shape); return;
+      case Prop::kPenColor: ColorValue(o, p, c.pen.color); return;
+      case Prop::kPenStyle: Enum(o, p, kPenStyles, c.pen.style); return;
+      case Prop::kPenWidth: Bounded(o, p, c.pen.width, kLargestPixels); return;
+      case Prop::kBrushColor: ColorValue(o, p, c.brush.color); return;
+      case Prop::kBrushStyle: BrushStyle(o, p, c.brush); return;
+      case Prop::kPosition: Enum(o, p, kLinePositions, c.position); return;
+      case Prop::kWeight: Bounded(o, p, c.weight, kLargestPoints); return;
+      case Prop::kLineStyle: Switch(o, p, "lsDouble", "lsSingle", c.doubleLine); return;
+      case Prop::kPictureData: {
+        if (p.value.kind != ValueKind::kBinary) {
+          Wrong(o, p, "binary data");
+          return;
+        }
+        DecodedPicture picture = DecodePictureData(p.value.text);
+        if (picture.bytes.empty())
+          Add(p.line, Label(o) + ": " + picture.problem + "; no picture is drawn");
+        c.picture = std::move(picture.bytes);
+        return;
+      }
+      case Prop::kMaintainAspectRatio: Bool(o, p, c.maintainAspectRatio); return;
+      case Prop::kCenter: Bool(o, p, c.center); return;
+      case Prop::kRichText: Text(o, p, c.richText); return;
+      case Prop::kShiftWithParent: Bool(o, p, c.shiftWithParent); return;
+      case Prop::kStretchWithParent: Bool(o, p, c.stretchWithParent); return;
+      case Prop::kParentWidth: Bool(o, p, c.parentWidth); return;
+      case Prop::kParentHeight: Bool(o, p, c.parentHeight); return;
+      case Prop::kFontName: Text(o, p, c.font.name); return;
+      case Prop::kFontSize: Bounded(o, p, c.font.size, kLargestPoints); return;
+      case Prop::kFontHeight: {
+        // Pixels at 96 per inch, negative for the character height; the size
+        // written beside it wins.
+        int height = 0;
+        if (Bounded(o, p, height, kLargestPixels) && !o.Find("Font.Size") && height != 0)
+          c.font.size = static_cast<int>(std::lround(std::abs(height) * 72.0 / 96.0));
+        return;
+      }
+      case Prop::kFontStyle:
+        if (p.value.kind != ValueKind::kSet) {
+          Wrong(o, p, "a set of font styles");
+          return;
+        }
+        c.font.bold = c.font.italic = c.font.underline = c.font.strikeOut = false;
+        for (const std::string& s : p.value.set) {
+          if (SameAscii(s, "fsBold")) c.font.bold = true;
+          else if (SameAscii(s, "fsItalic")) c.font.italic = true;
+          else if (SameAscii(s, "fsUnderline")) c.font.underline = true;
+          else if (SameAscii(s, "fsStrikeOut")) c.font.strikeOut = true;
+          else Add(p.line, Label(o) + ": font style " + s + " is not known");
+        }
+        return;
+      case Prop::kFontColor: ColorValue(o, p, c.font.color); return;
+      case Prop::kFontCharset:
+        if (p.value.kind == ValueKind::kInteger) {
+          c.font.charset = static_cast<int>(p.value.integer & 0xFF);
+        } else if (p.value.kind == ValueKind::kIdent) {
+          if (auto cs = CharsetFromName(p.value.text))
+            c.font.charset = *cs;
+          else
+            Wrong(o, p, "a character set");
+        } else {
+          Wrong(o, p, "a character set");
+        }
+        NoteInexactCodePage(o, c.font.charset);
+        return;
+      case Prop::kTextAlignment: Enum(o, p, kTextAlignments, c.alignment); return;
+      case Prop::kAlignment: Enum(o, p, kAlignments, c.alignment); return;
+      case Prop::kAlignHorizontal: Enum(o, p, kHorizontalAligns, c.alignment); return;
+      case Prop::kVerticalAlignment: Enum(o, p, kVerticalAligns, c.verticalAlignment); return;
+      case Prop::kTransparent: Bool(o, p, c.transparent); return;
+      case Prop::kColor: ColorValue(o, p, c.color); return;
+      case Prop::kAutoSize: Bool(o, p, c.autoSize); return;
+      case Prop::kWordWrap: Bool(o, p, c.wordWrap); return;
+      case Prop::kCharWrap: Bool(o, p, c.charWrap); return;
+      case Prop::kAngle: {
+        int64_t degrees = 0;
+        if (Int(o, p, degrees)) c.angle = static_cast<int>((degrees % 360 + 360) % 360);
+        return;
+      }
+      case Prop::kRotatedOriginLeft:
+        c.rotatedOrigin = Length(o, p, c.rotatedOriginLeft) || c.rotatedOrigin;
+        return;
+      case Prop::kRotatedOriginTop:
+        c.rotatedOrigin = Length(o, p, c.rotatedOriginTop) || c.rotatedOrigin;
+        return;
+      case Prop::kBorderVisible: Bool(o, p, c.border.visible); return;
+      case Prop::kBorderPositions:
+        if (p.value.kind != ValueKind::kSet) {
+          Wrong(o, p, "a set of border positions");
+          return;
+        }
+        c.border.left = c.border.top = c.border.right = c.border.bottom = false;
+        for (const std::string& s : p.value.set) {
+          if (SameAscii(s, "bpLeft")) c.border.left = true;
+          else if (SameAscii(s, "bpTop")) c.border.top = true;
+          else if (SameAscii(s, "bpRight")) c.border.right = true;
+          else if (SameAscii(s, "bpBottom")) c.border.bottom = true;
+          else Add(p.line, Label(o) + ": border position " + s + " is not known");
+        }
+        return;
+      case Prop::kBorderColor: ColorValue(o, p, c.border.color); return;
+      case Prop::kBorderStyle: Enum(o, p, kPenStyles, c.border.style); return;
+      case Prop::kBorderWeight: Bounded(o, p, c.border.weight, kLargestPoints); return;
+      case Prop::kBorderPadding: Length(o, p, c.border.padding); return;
+      case Prop::kBarCodeType: Ident(o, p, c.barCodeType); return;
+      case Prop::kBarColor: ColorValue(o, p, c.barColor); return;
+      case Prop::kBarWidth: Length(o, p, c.barWidth); return;
+      case Prop::kWideBarRatio: Int32(o, p, c.wideBarRatio); return;
+      case Prop::kPrintHumanReadable: Bool(o, p, c.printHumanReadable); return;
+      case Prop::kBarData: Text(o, p, c.barData); return;
+      case Prop::kBarOrientation: Ident(o, p, c.barOrientation); return;
+      case Prop::kParentPrinterSetup: Bool(o, p, c.parentPrinterSetup); return;
+      case Prop::kNewPrintJob: Bool(o, p, c.newPrintJob); return;
+      case Prop::kTraverseAllData: Bool(o, p, c.traverseAllData); return;
+      case Prop::kShiftRelativeTo: Ident(o, p, c.shiftRelativeTo); return;
+      case Prop::kReprintOnSubsequent: Bool(o, p, c.reprintOnSubsequent); return;
+      case Prop::kForceJustifyLastLine: Bool(o, p, c.forceJustifyLastLine); return;
+      case Prop::kAlignBarCode: Enum(o, p, kHorizontalAligns, c.alignment); return;
+      case Prop::kAnchors:
+        if (p.value.kind != ValueKind::kSet) {
+          Wrong(o, p, "a set of anchors");
+          return;
+        }
+        c.anchorLeft = c.anchorTop = c.anchorRight = c.anchorBottom = false;
+        for (const std::string& s : p.value.set) {
+          if (SameAscii(s, "atLeft")) c.anchorLeft = true;
+          else if (SameAscii(s, "atTop")) c.anchorTop = true;
+          else if (SameAscii(s, "atRight")) c.anchorRight = true;
+          else if (SameAscii(s, "atBottom")) c.anchorBottom = true;
+          else Add(p.line, Label(o) + ": anchor " + s + " is not known");
+        }
+        return;
+      case Prop::kBandType: {
+        // The band a component sits in decides; a disagreeing BandType is only noted.
+        int64_t bandType = 0;
+        if (!Int(o, p, bandType)) return;
+        const auto named = BandKindOfBandType(bandType);
+        if (named != band)
+          Add(p.line, Label(o) + ": BandType " + std::to_string(bandType) +
+                           " does not name the band it sits in");
+        return;
+      }
+      case Prop::kGroupNo: {
+        int64_t groupNo = 0;
+        Int(o, p, groupNo);
+        return;
+      }
+      default:
+        if (IsEventName(p.name) && p.value.kind == ValueKind::kIdent &&
+            SameAscii(p.name, "OnCalc"))
+          c.onCalc = p.value.text;
+        Unused(o, p);
+        return;
+    }
+  }
+
+  void NoteInexactCodePage(const Object& o, int charset) {
+    bool exact = true;
+    CodePageOfCharset(charset, &exact);
+    if (exact) return;
+    for (const Property& p : o.properties)
+      if (p.value.kind == ValueKind::kString && p.value.codePage != 0) {
+        Add(p.line, Label(o) + ": 8-bit text in character set " + std::to_string(charset) +
+                         " is read as Windows-1252");
+        return;
+      }
+  }
+
+  std::vector<engine::Note>& notes_;
+};
+
+bool IsReportClass(std::string_view className) {
+  return SameAscii(className, "TppReport") || SameAscii(className, "TppChildReport");
+}
+
+const Object* FindReport(const Object& o) {
+  if (IsReportClass(o.className)) return &o;
+  for (const Object& child : o.children)
+    if (const Object* r = FindReport(child)) return r;
+  return nullptr;
+}
+
+}  // namespace
+
+const Band* Report::FindBand(BandKind kind) const {
+  for (const Band& b : bands)
+    if (b.kind == kind) return &b;
+  return nullptr;
+}
+
+Template BuildReport(const Object& root) {
+  Template t;
+  const Object* report = FindReport(root);
+  if (!report) {
+    t.notes.push_back({root.line, "no report object (TppReport) in the template; an empty report"});
+    return t;
+  }
+  if (report != &root)
+    t.notes.push_back({report->line, "the report " + Label(*report) + " inside " + Label(root) +
+                                         " is read; the rest is skipped"});
+  if (report->kind == ObjectKind::kInherited)
+    t.notes.push_back({report->line,
+                       "the report inherits from a form that is not in the file; what that form "
+                       "sets is taken at the engine's defaults"});
+  Builder builder(t.notes);
+  builder.BuildReport(*report, t.report);
+  return t;
+}
+
+Report DefaultReportDesign() {
+  Report r;
+  r.name = "R_X113";
+  r.className = "TppReport";
+  r.dataPipelineName = "ppDBPipeline1";
+  PrinterSetup& ps = r.printerSetup;
+  ps.paperName = "A4";
+  ps.paperSize = 9;
+  ps.paperWidth = 215900;
+  ps.paperHeight = 279401;
+  ps.marginTop = 6350;
+  ps.marginBottom = 1270;
+  ps.marginLeft = 3810;
+  ps.marginRight = 6350;
+  ps.documentName = "Report";
+  ps.printerName = "Default";
+  ps.binName = "Default";
+  const struct {
+    BandKind kind;
+    const char* name;
+  } bands[] = {{BandKind::kHeader, "ppHeaderBand1"},
+               {BandKind::kDetail, "ppDetailBand1"},
+               {BandKind::kFooter, "ppFooterBand1"}};
+  for (const auto& b : bands) {
+    Band band;
+    band.kind = b.kind;
+    band.name = b.name;
+    band.height = 13229;
+    r.bands.push_back(band);
+  }
+  return r;
+}
+
+}  // namespace engine

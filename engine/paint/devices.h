@@ -1,0 +1,66 @@
+// The output devices: each is a thin loop over the laid-out pages, through
+// the one paint path or straight from the display list. Files are written
+// whole or not at all. Errors throw platform::Exception subclasses with a
+// message naming the file or printer. engine/paint/export_devices.h lists them by
+// name for the programs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model/page.h"
+
+namespace engine {
+
+// One PDF file, fonts embedded, text selectable, title = doc.title. `pdfa`:
+// PDF/A-1b (the document's metadata, every font embedded, no transparency).
+void WritePdf(const Document& doc, const std::string& path, bool pdfa = false);
+
+// The resolutions the picture devices draw at; the option readers refuse others.
+constexpr int kMinPngDpi = 10, kMaxPngDpi = 1200;
+// The pixels a picture page may have (an A4 page at 1200 dpi has 140
+// million): each page is drawn whole in memory, four bytes a pixel.
+constexpr double kMostPngPixels = 150'000'000;
+
+// One PNG per page at `dpi`; "OUT.png" becomes "OUT-1.png", "OUT-2.png", …
+// The pages are written as a set, whole or not at all (engine/paint/page_files.h);
+// a page over kMostPngPixels is refused. Returns the paths written.
+std::vector<std::string> WritePng(const Document& doc, const std::string& path, int dpi = 150);
+
+// One picture per page in `format` ("png", "jpeg" or "bmp", the extension
+// `extension`), named as WritePng names them. `quality` (1 to 100) is JPEG's.
+std::vector<std::string> WritePageImages(const Document& doc, const std::string& path,
+                                         std::string_view format, std::string_view extension,
+                                         int dpi, int quality = -1);
+
+// Every page in one multi-page TIFF at `dpi`, LZW-compressed.
+void WriteTiff(const Document& doc, const std::string& path, int dpi = 150);
+
+// One SVG per page (Qt SVG), named as WritePng names them.
+std::vector<std::string> WriteSvg(const Document& doc, const std::string& path,
+                                  std::string_view extension = "svg");
+
+// One web page of all pages, each a fixed-size page box with its texts as
+// selectable text; `xhtml`: well-formed XML for application/xhtml+xml.
+void WriteHtml(const Document& doc, const std::string& path, bool xhtml);
+
+// The pages' texts as a spreadsheet (engine/model/cell_grid.h): one sheet for the
+// report, or one for each page.
+void WriteXlsx(const Document& doc, const std::string& path, bool sheetPerPage = false);
+
+// The same grid as a Lotus 1-2-3 worksheet (wk1) or, with `quattro`, a
+// Quattro Pro one (wq1); what does not fit the format is an error.
+void WriteLotus(const Document& doc, const std::string& path, bool quattro);
+
+// One RTF document of the pages: each text in a frame where the page shows
+// it, lines and boxes as drawing shapes, page size from the pages.
+void WriteRtf(const Document& doc, const std::string& path);
+
+// PostScript for a printer, made from the document's PDF.
+void WritePostScript(const Document& doc, const std::string& path);
+
+// Prints to the named printer (empty: the default printer) without a dialog.
+void PrintDocument(const Document& doc, const std::string& printerName, int copies = 1);
+
+}  // namespace engine

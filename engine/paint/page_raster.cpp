@@ -1,0 +1,56 @@
+#include "engine/paint/page_raster.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/paint/devices.h"
+#include "engine/paint/painter.h"
+#include "engine/paint/paper.h"
+#include "platform/errors.h"
+#include "platform/win1250.h"
+
+namespace engine {
+
+void CheckRasterDpi(int dpi, const std::string& path) {
+  if (dpi < kMinPngDpi || dpi > kMaxPngDpi)
+    throw platform::ERangeError("Resolution " + std::to_string(dpi) + " dpi for " +
+                                platform::Utf8ToWin1250(path) + " is outside " +
+                                std::to_string(kMinPngDpi) + " to " + std::to_string(kMaxPngDpi));
+}
+
+void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
+                   const std::string& path) {
+  const Page& page = doc.pages[index];
+  // The picture is held whole while it is drawn: a sheet too large for the
+  // resolution is refused, with the resolution that would draw it.
+  const double inches = std::max(0, page.width) / 25400.0 * (std::max(0, page.height) / 25400.0);
+  if (inches * dpi * dpi > kMostPngPixels) {
+    const int fits = std::max(1, static_cast<int>(std::sqrt(kMostPngPixels / inches)));
+    throw platform::ERangeError(
+        "Cannot write " + platform::Utf8ToWin1250(path) + ": the page of " +
+        std::to_string(page.width / 1000) + " x " + std::to_string(page.height / 1000) +
+        " mm at " + std::to_string(dpi) + " dpi is more than the " +
+        std::to_string(static_cast<long>(kMostPngPixels / 1e6)) +
+        " million pixels a picture page may have; " +
+        (fits >= kMinPngDpi ? "--dpi=" + std::to_string(fits) + " or lower draws it"
+                            : std::string("no resolution draws it")));
+  }
+  const QRectF paper = PaperRect(page, dpi);
+  const QSize size(std::max(1, static_cast<int>(std::lround(paper.width()))),
+                   std::max(1, static_cast<int>(std::lround(paper.height()))));
+  if (image.size() != size) {
+    image = QImage(size, QImage::Format_RGB32);
+    if (image.isNull())
+      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
+                                  ": page too large");
+    const int dotsPerMeter = static_cast<int>(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+  }
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  PaintPage(doc, static_cast<int>(index), painter, paper);
+}
+
+}  // namespace engine

@@ -1,0 +1,69 @@
+// The pdf device: one file, written through a temporary file beside it;
+// PDF/A-1b on request.
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QString>
+
+#include "engine/paint/devices.h"
+#include "engine/paint/pdf_stream.h"
+#include "engine/paint/painter.h"
+#include "engine/paint/paper.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/win1250.h"
+
+namespace engine {
+namespace {
+
+// Error messages are Windows-1250 text; paths and names come in UTF-8.
+std::string Cp1250(std::string_view utf8) {
+  return platform::Utf8ToWin1250(utf8);
+}
+
+// QPdfWriter's own resolution; positions are written with it, so 1200 dpi
+// keeps them to 0.02 mm.
+constexpr int kPdfDpi = 1200;
+
+}  // namespace
+
+void WritePdfStream(const Document& doc, QIODevice& out, bool pdfa, const std::string& path) {
+  QPdfWriter writer(&out);
+  writer.setResolution(kPdfDpi);
+  writer.setTitle(QString::fromStdString(doc.title));
+  writer.setCreator(QStringLiteral("Tiskform"));
+  // PDF/A-1b: Qt embeds every font, writes the XMP metadata and the output
+  // intent, and leaves out transparency.
+  if (pdfa) writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+  if (!doc.pages.empty()) writer.setPageLayout(PaperLayout(doc.pages.front()));
+  QPainter painter;
+  if (!painter.begin(&writer)) throw platform::EWriteError("Cannot write " + Cp1250(path));
+  for (size_t i = 0; i < doc.pages.size(); ++i) {
+    const Page& page = doc.pages[i];
+    if (i > 0) {
+      const Page& previous = doc.pages[i - 1];
+      if (page.width != previous.width || page.height != previous.height)
+        writer.setPageLayout(PaperLayout(page));
+      writer.newPage();
+    }
+    PaintPage(doc, static_cast<int>(i), painter, PaperRect(page, kPdfDpi));
+  }
+  painter.end();
+}
+
+void WritePdf(const Document& doc, const std::string& path, bool pdfa) {
+  KeepHeapForBatch(doc.pages.size());
+  platform::AtomicFile file(path);
+  QFile out;
+  if (!out.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+    throw platform::EFCreateError("Cannot create file " + Cp1250(path) + ": " +
+                                  Cp1250(out.errorString().toStdString()));
+  WritePdfStream(doc, out, pdfa, path);
+  if (!out.flush() || out.error() != QFileDevice::NoError)
+    throw platform::EWriteError("Cannot write " + Cp1250(path) + ": " +
+                                Cp1250(out.errorString().toStdString()));
+  out.close();
+  file.Commit();
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// The printer-file device (ps): what a printer receives, as one PostScript
+// file that `lp` prints. The pages are not drawn a second time: the
+// document's PDF is converted by poppler's PostScript writer.
+#include <poppler.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "engine/paint/devices.h"
+#include "engine/paint/paper.h"
+#include "engine/paint/pdf_stream.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/win1250.h"
+
+namespace engine {
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+  throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) + ": " +
+                              platform::Utf8ToWin1250(why));
+}
+
+struct Unref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+template <typename T>
+using Ref = std::unique_ptr<T, Unref>;
+
+}  // namespace
+
+void WritePostScript(const Document& doc, const std::string& path) {
+  if (doc.pages.empty()) Fail(path, "a PostScript file needs at least one page");
+  KeepHeapForBatch(doc.pages.size());
+  QByteArray pdf;
+  {
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    WritePdfStream(doc, buffer, false, path);
+  }
+  platform::AtomicFile file(path);
+  GError* error = nullptr;
+  const Ref<GBytes> bytes(g_bytes_new_static(pdf.constData(), static_cast<gsize>(pdf.size())));
+  const Ref<PopplerDocument> pdfDoc(poppler_document_new_from_bytes(bytes.get(), nullptr, &error));
+  if (!pdfDoc) {
+    const std::string why = error ? error->message : "the PDF cannot be read back";
+    if (error) g_error_free(error);
+    Fail(path, why);
+  }
+  const int pages = poppler_document_get_n_pages(pdfDoc.get());
+  const int fd = ::dup(file.fd());  // the PostScript writer closes its own
+  if (fd < 0) Fail(path, std::strerror(errno));
+  {
+    const Ref<PopplerPSFile> ps(poppler_ps_file_new_fd(pdfDoc.get(), fd, 0, pages));
+    if (!ps) {
+      ::close(fd);
+      Fail(path, "the PostScript writer cannot start");
+    }
+    const Page& first = doc.pages.front();
+    poppler_ps_file_set_paper_size(ps.get(), first.width * 72.0 / 25400.0,
+                                   first.height * 72.0 / 25400.0);
+    for (int i = 0; i < pages; ++i) {
+      const Ref<PopplerPage> page(poppler_document_get_page(pdfDoc.get(), i));
+      if (!page) Fail(path, "page " + std::to_string(i + 1) + " of the PDF cannot be read back");
+      poppler_page_render_to_ps(page.get(), ps.get());
+    }
+  }  // the writer ends the file and closes it here
+  // The writer reports no errors (a full disk among them): a file without
+  // its trailer is one.
+  if (!file.WritesDirectly()) {
+    struct stat written {};
+    char tail[16] = {};
+    const ssize_t n = ::fstat(file.fd(), &written) == 0 && written.st_size >= 16
+                          ? ::pread(file.fd(), tail, sizeof tail, written.st_size - 16)
+                          : -1;
+    if (n != 16 || std::string_view(tail, 16).find("%%EOF") == std::string_view::npos)
+      Fail(path, "the PostScript writer did not finish the file");
+  }
+  file.Commit();
+}
+
+}  // namespace engine

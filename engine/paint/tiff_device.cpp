@@ -1,0 +1,135 @@
+// The TIFF device: every page in one multi-page TIFF (the form fax and
+// archive systems take), RGB, LZW-compressed, through libtiff: Qt's TIFF
+// writer puts one picture in a file.
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/paint/devices.h"
+#include "engine/paint/page_raster.h"
+#include "engine/paint/paper.h"
+#include "platform/atomic_file.h"
+#include "platform/errors.h"
+#include "platform/win1250.h"
+
+namespace engine {
+namespace {
+
+// libtiff reports through process-wide handlers; the last error is kept for
+// the message, nothing goes to standard error.
+thread_local std::string tiffError;
+
+void KeepError(const char* module, const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  tiffError = std::string(module ? module : "") + (module ? ": " : "") + text;
+}
+
+void IgnoreWarning(const char*, const char*, va_list) {}
+
+class TiffFile {
+ public:
+  TiffFile(int fd, const std::string& path) : path_(path) {
+    TIFFSetErrorHandler(KeepError);
+    TIFFSetWarningHandler(IgnoreWarning);
+    tiffError.clear();
+    const int own = ::dup(fd);
+    if (own < 0) Fail(std::strerror(errno));
+    tif_ = TIFFFdOpen(own, path.c_str(), "w");
+    if (!tif_) {
+      ::close(own);
+      Fail("cannot start the TIFF file");
+    }
+  }
+  ~TiffFile() {
+    if (tif_) TIFFClose(tif_);
+  }
+  TiffFile(const TiffFile&) = delete;
+  TiffFile& operator=(const TiffFile&) = delete;
+
+  void AddPage(const QImage& image, int dpi, size_t pageNo, size_t pageCount) {
+    const auto width = static_cast<uint32_t>(image.width());
+    const auto height = static_cast<uint32_t>(image.height());
+    TIFFSetField(tif_, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(tif_, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(std::min<size_t>(pageNo, 65535)),
+                 static_cast<uint16_t>(std::min<size_t>(pageCount, 65535)));
+    TIFFSetField(tif_, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif_, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif_, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif_, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif_, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif_, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif_, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif_, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    TIFFSetField(tif_, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif_, TIFFTAG_XRESOLUTION, static_cast<float>(dpi));
+    TIFFSetField(tif_, TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
+    TIFFSetField(tif_, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif_, 0));
+    TIFFSetField(tif_, TIFFTAG_SOFTWARE, "Tiskform");
+    row_.resize(static_cast<size_t>(width) * 3);
+    for (uint32_t y = 0; y < height; ++y) {
+      const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
+      for (uint32_t x = 0; x < width; ++x) {
+        row_[3 * x] = static_cast<uint8_t>(qRed(pixels[x]));
+        row_[3 * x + 1] = static_cast<uint8_t>(qGreen(pixels[x]));
+        row_[3 * x + 2] = static_cast<uint8_t>(qBlue(pixels[x]));
+      }
+      if (TIFFWriteScanline(tif_, row_.data(), y, 0) < 0) Fail(tiffError.c_str());
+    }
+    if (!TIFFWriteDirectory(tif_)) Fail(tiffError.c_str());
+  }
+
+  void Close() {
+    TIFF* tif = tif_;
+    tif_ = nullptr;
+    if (TIFFFlush(tif) != 1) {
+      TIFFClose(tif);
+      Fail(tiffError.c_str());
+    }
+    TIFFClose(tif);
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* why) {
+    throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path_) + ": " +
+                                platform::Utf8ToWin1250(*why ? why : "TIFF writer failed"));
+  }
+
+  std::string path_;
+  TIFF* tif_ = nullptr;
+  std::vector<uint8_t> row_;
+};
+
+}  // namespace
+
+void WriteTiff(const Document& doc, const std::string& path, int dpi) {
+  CheckRasterDpi(dpi, path);
+  if (doc.pages.empty())
+    throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
+                                ": a TIFF file needs at least one page");
+  KeepHeapForBatch(doc.pages.size());
+  platform::AtomicFile file(path);
+  if (file.WritesDirectly())
+    throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
+                                ": a TIFF file is written to a regular file only");
+  {
+    TiffFile tiff(file.fd(), path);
+    QImage image;
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+      RasterisePage(doc, i, dpi, image, path);
+      tiff.AddPage(image, dpi, i, doc.pages.size());
+    }
+    tiff.Close();
+  }
+  file.Commit();
+}
+
+}  // namespace engine
