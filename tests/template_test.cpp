@@ -426,6 +426,10 @@ TEST(ObjectReader, RawBytesFollowTheCharsetOfTheObjectOrItsParents) {
   const Object u = Parse("\xEF\xBB\xBFobject TppReport\n  Font.Charset = RUSSIAN_CHARSET\n"
                          "  Caption = '\xC4\x8D'\nend\n");
   EXPECT_EQ(u.properties[1].value.text, "\xC4\x8D");
+  // A byte beyond 0xF4 begins no character: each byte reads as U+FFFD, and
+  // the text stays well-formed.
+  const Object bad = Parse("\xEF\xBB\xBFobject TppReport\n  Caption = '\xF5\x80\x80'\nend\n");
+  EXPECT_EQ(bad.properties[0].value.text, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 // ANSI and DEFAULT fonts name their script in the font's name; a character
