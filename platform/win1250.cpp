@@ -2,10 +2,12 @@
 
 #include <array>
 
+#include "platform/utf8.h"
+
 namespace platform {
 namespace {
 
-constexpr char32_t kBad = 0xFFFD;
+constexpr char32_t kBad = kReplacementCharacter;
 
 // The published mapping of 0x80..0xFF.
 constexpr char32_t kHigh[128] = {
@@ -28,20 +30,11 @@ constexpr char32_t kHigh[128] = {
 };
 
 Utf8Char Encode(char32_t cp) {
+  std::string bytes;
+  AppendUtf8(bytes, cp);
   Utf8Char u{};
-  if (cp < 0x80) {
-    u.len = 1;
-    u.bytes[0] = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    u.len = 2;
-    u.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    u.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    u.len = 3;
-    u.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-    u.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    u.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  u.len = static_cast<uint8_t>(bytes.size());
+  bytes.copy(u.bytes, bytes.size());
   return u;
 }
 
@@ -105,33 +98,12 @@ std::string Utf8ToWin1250(std::string_view text) {
   }();
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      ++i;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t cp = NextCodePoint(text, i);
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
       continue;
     }
-    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    char32_t cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-    bool ok = extra > 0 && i + extra < text.size();
-    if (ok) {
-      for (int k = 1; k <= extra; ++k) {
-        unsigned char cc = static_cast<unsigned char>(text[i + k]);
-        if ((cc & 0xC0) != 0x80) {
-          ok = false;
-          break;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-      }
-    }
-    if (!ok) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    i += extra + 1;
     char mapped = '?';
     if (cp != kBad)
       for (const auto& [code, byte] : reverse)

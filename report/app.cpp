@@ -1,6 +1,5 @@
 #include "report/app.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "engine/paint/devices.h"
 #include "engine/paint/export_devices.h"
+#include "platform/ascii.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"
@@ -76,8 +76,7 @@ std::string DeviceOfOutput(const std::string& output) {
   if (const engine::ExportDevice* d = engine::DeviceForPath(output)) return std::string(d->name);
   for (const char* data : {"json", "csv"})
     if (const size_t dot = output.rfind('.');
-        dot != std::string::npos && output.size() - dot - 1 == std::strlen(data) &&
-        strcasecmp(output.c_str() + dot + 1, data) == 0)
+        dot != std::string::npos && platform::SameAscii(std::string_view(output).substr(dot + 1), data))
       return data;
   return {};
 }

@@ -8,13 +8,15 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/code_pages.h"
+#include "platform/cp852.h"
 #include "platform/csv.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "platform/cp852.h"
 #include "platform/print_time.h"
-#include "platform/utf8.h"
 #include "platform/regional.h"
+#include "platform/utf8.h"
 #include "platform/win1250.h"
 #include "test_util.h"
 
@@ -28,6 +30,16 @@ std::string Iconv(unsigned char byte) {
   testutil::WriteFile(dir / "in", std::string(1, static_cast<char>(byte)));
   const std::string cmd =
       "iconv -f CP1250 -t UTF-8 " + (dir / "in") + " > " + (dir / "out") + " 2>/dev/null";
+  if (std::system(cmd.c_str()) != 0) return "";
+  return testutil::ReadFile(dir / "out");
+}
+
+// `bytes` converted by the system's iconv from `codePage`; empty on failure.
+std::string IconvFrom(const std::string& codePage, const std::string& bytes) {
+  testutil::TempDir dir;
+  testutil::WriteFile(dir / "in", bytes);
+  const std::string cmd =
+      "iconv -f " + codePage + " -t UTF-8 " + (dir / "in") + " > " + (dir / "out") + " 2>/dev/null";
   if (std::system(cmd.c_str()) != 0) return "";
   return testutil::ReadFile(dir / "out");
 }
@@ -74,6 +86,74 @@ TEST(Utf8, NextCodePointTakesWellFormedCharactersOnly) {
   }
   // The DOS code page has the Czech letters, and no euro.
   EXPECT_EQ(platform::Utf8ToCp852("Šedivý Jiří €"), "\xE6" "ediv\xEC Ji\xFD\xA1 ?");
+}
+
+TEST(Utf8, SequencesAreMeasuredValidatedAndWrittenAlike) {
+  const struct {
+    std::string text;
+    size_t length;  // of the sequence at 0; 0: none begins there
+  } cases[] = {
+      {"a", 1},           {"\xC5\xA0", 2},         {"\xE2\x82\xAC", 3},    {"\xF0\x9F\x98\x80", 4},
+      {"\xC1\xBF", 0},    // overlong
+      {"\xE0\x9F\xBF", 0}, {"\xF0\x8F\xBF\xBF", 0},  // overlong
+      {"\xED\xA0\x80", 0},                            // a surrogate
+      {"\xF5\x80\x80\x80", 0}, {"\xFF", 0},            // no lead byte
+      {"\xE2\x82", 0}, {"\xE2\x82x", 0},              // cut short
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Utf8SequenceLength(c.text, 0), c.length);
+    EXPECT_EQ(Utf8CharLength(c.text, 0), c.length ? c.length : 1);
+    EXPECT_EQ(IsValidUtf8(c.text), c.length == c.text.size());
+    if (c.length) {
+      size_t at = 0;
+      std::string again;
+      AppendUtf8(again, NextCodePoint(c.text, at));
+      EXPECT_EQ(again, c.text);
+    }
+  }
+  // What UTF-8 cannot carry is written as U+FFFD.
+  for (char32_t code : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
+    std::string out;
+    AppendUtf8(out, code);
+    EXPECT_EQ(out, "\xEF\xBF\xBD");
+  }
+}
+
+TEST(CodePages, EveryAssignedByteMatchesThePublishedMapping) {
+  if (std::system("command -v iconv >/dev/null") != 0) GTEST_SKIP() << "no iconv";
+  for (int page : {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 874}) {
+    SCOPED_TRACE(page);
+    std::string bytes, mine;
+    for (int b = 0x80; b < 0x100; ++b) {
+      const char32_t code = CodePageToCodePoint(page, static_cast<unsigned char>(b));
+      if (code == kReplacementCharacter) continue;
+      // Spaced, so that iconv composes no combining mark with its letter.
+      bytes += {static_cast<char>(b), ' '};
+      AppendUtf8(mine, code);
+      mine += ' ';
+    }
+    EXPECT_GT(bytes.size(), 180u);
+    EXPECT_EQ(mine, IconvFrom("CP" + std::to_string(page), bytes));
+  }
+  // The charsets and script suffixes that choose a page.
+  EXPECT_EQ(CodePageOfCharset(*CharsetFromName("russian_charset")), 1251);
+  bool exact = true;
+  EXPECT_EQ(CodePageOfCharset(128, &exact), 1252);  // Shift-JIS: no table
+  EXPECT_FALSE(exact);
+  EXPECT_EQ(CodePageOfFontName("Times New Roman cyr "), 1251);
+  EXPECT_EQ(CodePageOfFontName("Arial"), std::nullopt);
+}
+
+TEST(Ascii, ComparesAsciiLettersOnlyWithoutCase) {
+  EXPECT_TRUE(SameAscii("DEFAULT_Charset", "default_charset"));
+  EXPECT_FALSE(SameAscii("a", "ab"));
+  EXPECT_FALSE(SameAscii("@", "`"));             // differ by the case bit, but no letters
+  EXPECT_FALSE(SameAscii("\xC1", "\xE1"));       // Á and á in Windows-1250: not ASCII
+  EXPECT_TRUE(StartsWithAscii("AM/PM", "am/"));
+  EXPECT_TRUE(EndsWithAscii("report.PDF", ".pdf"));
+  EXPECT_FALSE(EndsWithAscii("df", ".pdf"));
+  EXPECT_EQ(LowerAscii("Arial CE \xC1"), "arial ce \xC1");
 }
 
 TEST(Win1250, AnsiUpperCaseCoversTheLetterSet) {

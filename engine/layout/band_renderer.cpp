@@ -7,7 +7,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/model/ascii.h"
 #include "engine/layout/barcode.h"
 #include "engine/layout/calculations.h"
 #include "engine/layout/display_format.h"
@@ -15,6 +14,7 @@
 #include "engine/layout/rich_text.h"
 #include "engine/layout/rich_text_layout.h"
 #include "engine/layout/script_events.h"
+#include "platform/ascii.h"
 
 namespace engine {
 namespace {
@@ -182,7 +182,7 @@ FieldRef BandRenderer::FieldOf(const Component& c, int reportSet) {
   ref.set = c.dataPipeline.empty() ? reportSet : sets_.Find(c.dataPipeline);
   if (ref.set >= 0) {
     const RecordSet& set = sets_[ref.set];
-    ref.field = set.FieldIndex(c.dataField);
+    ref.field = FieldIndex(set.fields, c.dataField);
     if (ref.field < 0 && !c.dataField.empty() && !set.fields.empty())
       notes_.Add(c, "prints empty: the data has no field " + c.dataField);
   } else if (sets_.Named() && !c.dataField.empty() && !c.dataPipeline.empty()) {
@@ -760,13 +760,13 @@ void BandRenderer::Settle(std::vector<Laid>& laid) {
   }
   if (shifts)
     for (size_t k = 0; k < laid.size(); ++k) {
-      auto [it, added] = byName.try_emplace(LowerAscii(laid[k].c->name), k, kNone);
+      auto [it, added] = byName.try_emplace(platform::LowerAscii(laid[k].c->name), k, kNone);
       if (!added && it->second.second == kNone) it->second.second = k;
     }
   auto anchorOf = [&](size_t k) {
     const std::string& anchor = laid[k].c->shiftRelativeTo;
     if (anchor.empty()) return kNone;
-    const auto it = byName.find(LowerAscii(anchor));
+    const auto it = byName.find(platform::LowerAscii(anchor));
     if (it == byName.end()) return kNone;
     return it->second.first != k ? it->second.first : it->second.second;
   };

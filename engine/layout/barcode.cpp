@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ascii.h"
+
 namespace engine {
 namespace {
 
@@ -288,11 +290,7 @@ std::optional<Symbology> SymbologyOfType(std::string_view type) {
       {"bcCodabar", Symbology::kCodabar},
   };
   for (const Named& n : kTypes)
-    if (n.name.size() == type.size() &&
-        std::equal(type.begin(), type.end(), n.name.begin(), [](char a, char b) {
-          return (a | 0x20) == (b | 0x20);
-        }))
-      return n.symbology;
+    if (platform::SameAscii(n.name, type)) return n.symbology;
   return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/layout/text_mask.h"
+#include "platform/ascii.h"
 #include "platform/regional.h"
 
 namespace engine {
@@ -187,13 +188,6 @@ std::string Pad(int v, int width) {
   return s;
 }
 
-bool StartsWithNoCase(std::string_view s, size_t i, std::string_view what) {
-  if (s.size() - i < what.size()) return false;
-  for (size_t k = 0; k < what.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(s[i + k])) != what[k]) return false;
-  return true;
-}
-
 }  // namespace
 
 NumberSeparators NumberSeparators::FromRegional() {
@@ -232,30 +226,30 @@ std::string FormatDateTimeValue(double dateTime, std::string_view f) {
   const int weekday = platform::DayOfWeek(dateTime);
   const bool twelveHour = [&] {
     for (size_t i = 0; i < f.size(); ++i)
-      if (StartsWithNoCase(f, i, "am/pm") || StartsWithNoCase(f, i, "a/p")) return true;
+      if (platform::StartsWithAscii(f.substr(i), "am/pm") || platform::StartsWithAscii(f.substr(i), "a/p")) return true;
     return false;
   }();
   size_t i = 0;
   auto run = [&](char lower) {
     size_t n = 0;
-    while (i + n < f.size() && std::tolower(static_cast<unsigned char>(f[i + n])) == lower) ++n;
+    while (i + n < f.size() && platform::AsciiLower(f[i + n]) == lower) ++n;
     return n;
   };
   while (i < f.size()) {
     const char c = f[i];
-    const char lc = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char lc = platform::AsciiLower(c);
     if (c == '\'' || c == '"') {
       const size_t end = f.find(c, i + 1);
       out += f.substr(i + 1, (end == std::string_view::npos ? f.size() : end) - i - 1);
       i = end == std::string_view::npos ? f.size() : end + 1;
       continue;
     }
-    if (StartsWithNoCase(f, i, "am/pm")) {
+    if (platform::StartsWithAscii(f.substr(i), "am/pm")) {
       out += d.hour < 12 ? "AM" : "PM";
       i += 5;
       continue;
     }
-    if (StartsWithNoCase(f, i, "a/p")) {
+    if (platform::StartsWithAscii(f.substr(i), "a/p")) {
       out += d.hour < 12 ? "a" : "p";
       i += 3;
       continue;

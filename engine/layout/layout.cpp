@@ -6,12 +6,12 @@
 #include <functional>
 #include <unordered_map>
 
-#include "engine/model/ascii.h"
 #include "engine/layout/band_renderer.h"
 #include "engine/layout/band_slice.h"
 #include "engine/layout/calculations.h"
 #include "engine/layout/page_breaker.h"
 #include "engine/layout/script_events.h"
+#include "platform/ascii.h"
 
 namespace engine {
 namespace {
@@ -31,7 +31,7 @@ const Band* FirstBand(const Report& r, BandKind kind) {
 
 const Component* FindComponent(const std::vector<Component>& list, std::string_view name) {
   for (const Component& c : list) {
-    if (SameAscii(c.name, name)) return &c;
+    if (platform::SameAscii(c.name, name)) return &c;
     if (const Component* found = FindComponent(c.children, name)) return found;
   }
   return nullptr;
@@ -267,7 +267,7 @@ int Layouter::GroupField(const Walk& w, const Group& g) {
   }
   if (w.set < 0) return -1;
   const RecordSet& set = sets_[w.set];
-  const int index = set.FieldIndex(field);
+  const int index = FieldIndex(set.fields, field);
   if (index < 0 && set.Size() > 0)
     notes_.Add(0, g.name + ": the data has no field " + field + "; the group never breaks");
   return index;
@@ -430,7 +430,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
   auto groupOf = [&](const Component* c) {
     int group = -1;
     for (size_t g = 0; g < r.groups.size(); ++g)
-      if (!c->resetGroup.empty() && SameAscii(r.groups[g].name, c->resetGroup)) group = static_cast<int>(g);
+      if (!c->resetGroup.empty() && platform::SameAscii(r.groups[g].name, c->resetGroup)) group = static_cast<int>(g);
     return group;
   };
   if (depth == 0) {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/model/ascii.h"
 #include "engine/layout/calculations.h"
+#include "platform/ascii.h"
 
 namespace engine {
 namespace {
@@ -23,7 +23,7 @@ bool SameKey(const FieldValue& a, const FieldValue& b) {
 }  // namespace
 
 bool SamePipeline(std::string_view a, std::string_view b) {
-  return SameAscii(a, b) || SameAscii(LastPart(a), LastPart(b));
+  return platform::SameAscii(a, b) || platform::SameAscii(LastPart(a), LastPart(b));
 }
 
 const Row* RecordSet::RowAt(int index) const {
@@ -33,12 +33,6 @@ const Row* RecordSet::RowAt(int index) const {
     rowAt_ = index;
   }
   return &row_;
-}
-
-int RecordSet::FieldIndex(std::string_view field) const {
-  for (size_t i = 0; i < fields.size(); ++i)
-    if (SameAscii(fields[i].name, field)) return static_cast<int>(i);
-  return -1;
 }
 
 RecordSets::RecordSets(const std::vector<PipelineData>& data) {
@@ -73,7 +67,7 @@ RecordSets::RecordSets(const std::vector<PipelineData>& data) {
     if (d.link.fields.empty()) throw std::invalid_argument(where + ": no fields to link by");
     const RecordSet& master = sets_[static_cast<size_t>(set.master)];
     for (const auto& [masterField, field] : d.link.fields) {
-      const int m = master.FieldIndex(masterField), f = set.FieldIndex(field);
+      const int m = FieldIndex(master.fields, masterField), f = FieldIndex(set.fields, field);
       if (m < 0) throw std::invalid_argument(where + ": " + master.name + " has no field " + masterField);
       if (f < 0) throw std::invalid_argument(where + ": " + set.name + " has no field " + field);
       set.link.emplace_back(m, f);
@@ -85,7 +79,7 @@ int RecordSets::Find(std::string_view pipeline) const {
   if (pipeline.empty() || sets_.empty()) return -1;
   if (!Named()) return 0;
   for (size_t i = 0; i < sets_.size(); ++i)
-    if (SameAscii(sets_[i].name, pipeline)) return static_cast<int>(i);
+    if (platform::SameAscii(sets_[i].name, pipeline)) return static_cast<int>(i);
   for (size_t i = 0; i < sets_.size(); ++i)
     if (SamePipeline(sets_[i].name, pipeline)) return static_cast<int>(i);
   return -1;

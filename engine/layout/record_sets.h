@@ -38,8 +38,6 @@ struct RecordSet {
   int master = -1;                          // the master set, -1 when not linked
   std::vector<std::pair<int, int>> link;    // (master field, field here) indices
 
-  int FieldIndex(std::string_view field) const;  // ASCII case-insensitive; -1 when absent
-
   // The records, compact: the source's own table when it keeps one, else a copy.
   const RecordTable& Records() const { return shared ? *shared : owned; }
   size_t Size() const { return Records().size(); }

@@ -30,6 +30,9 @@ struct DateTime {
 // Currency arrives as a double; blob bytes as text.
 using FieldValue = std::variant<std::monostate, std::string, int64_t, double, bool, DateTime>;
 
+// Index of the field of that name, ASCII case-insensitive; -1 when absent.
+int FieldIndex(const std::vector<FieldInfo>& fields, std::string_view name);
+
 class RecordSource {
  public:
   virtual ~RecordSource() = default;
@@ -43,7 +46,7 @@ class RecordSource {
   // The current record's value of field `index` (an index into Fields()).
   virtual FieldValue Value(int index) const = 0;
 
-  // Index of the field of that name, ASCII case-insensitive; -1 when absent.
+  // Index of the field of that name in Fields() (see the function below).
   int FieldIndex(std::string_view name) const;
 
   // Every record at once, for a source that holds them so (the layout then

@@ -5,28 +5,11 @@
 #include <cstdlib>
 #include <map>
 
-#include "engine/model/code_pages.h"
+#include "platform/code_pages.h"
+#include "platform/utf8.h"
 
 namespace engine {
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // Groups whose text does not print.
 bool IsSkippedDestination(std::string_view word) {
@@ -198,7 +181,7 @@ class Reader {
       st.ucSkip = static_cast<int>(arg);
     } else if (word == "u" && hasArg) {
       std::string s;
-      AppendUtf8(s, static_cast<char32_t>(arg < 0 ? arg + 65536 : arg));
+      platform::AppendUtf8(s, static_cast<char32_t>(arg < 0 ? arg + 65536 : arg));
       Text(st, s);
       pendingSkip_ = st.ucSkip;
     } else if (word == "plain") {
@@ -297,7 +280,7 @@ class Reader {
     const auto charset = fontCharsets_.find(font);
     if (charset == fontCharsets_.end() || charset->second <= 1) return codePage_;
     bool exact = true;
-    const int page = CodePageOfCharset(charset->second, &exact);
+    const int page = platform::CodePageOfCharset(charset->second, &exact);
     if (!exact) Unprinted("text in a multi-byte code page printed as Windows-1252");
     return page;
   }
@@ -308,7 +291,7 @@ class Reader {
       --pendingSkip_;
       return;
     }
-    Char(st, b < 0x80 ? b : CodePageToCodePoint(CodePageOf(st), b));
+    Char(st, b < 0x80 ? b : platform::CodePageToCodePoint(CodePageOf(st), b));
   }
 
   void Char(State& st, char32_t c) {
@@ -317,7 +300,7 @@ class Reader {
       return;
     }
     std::string s;
-    AppendUtf8(s, c);
+    platform::AppendUtf8(s, c);
     Text(st, s);
   }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/model/ascii.h"
 #include "engine/layout/display_format.h"
+#include "platform/ascii.h"
 
 namespace engine {
 namespace {
@@ -28,21 +28,21 @@ bool IsNumericType(const std::string& t) {
   static const char* const kNumeric[] = {"dtInteger", "dtLongint", "dtSingle", "dtDouble",
                                          "dtExtended", "dtCurrency"};
   for (const char* n : kNumeric)
-    if (SameAscii(t, n)) return true;
+    if (platform::SameAscii(t, n)) return true;
   return false;
 }
 
-bool IsWholeType(const std::string& t) { return SameAscii(t, "dtInteger") || SameAscii(t, "dtLongint"); }
+bool IsWholeType(const std::string& t) { return platform::SameAscii(t, "dtInteger") || platform::SameAscii(t, "dtLongint"); }
 
 bool IsDateType(const std::string& t) {
-  return SameAscii(t, "dtDate") || SameAscii(t, "dtTime") || SameAscii(t, "dtDateTime");
+  return platform::SameAscii(t, "dtDate") || platform::SameAscii(t, "dtTime") || platform::SameAscii(t, "dtDateTime");
 }
 
 // The pipeline's name as handlers write it: no module prefix, no "pp".
 std::string PipelineKey(std::string_view name) {
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(dot + 1);
-  if (StartsWithAscii(name, "pp")) name = name.substr(2);
-  return LowerAscii(name);
+  if (platform::StartsWithAscii(name, "pp")) name = name.substr(2);
+  return platform::LowerAscii(name);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ class EventRunner::Host : public script::Host {
     }
     const RecordSet& records = sets[set];
     const std::string name = ToText(field, r_.context_.call.rules);
-    const int index = records.FieldIndex(name);
+    const int index = FieldIndex(records.fields, name);
     if (index < 0) {
       if (records.fields.empty()) return SValue();
       throw ScriptError(line, "the data has no field " + name);
@@ -92,14 +92,14 @@ class EventRunner::Host : public script::Host {
       const int32_t um = o && (o->*field) ? *(o->*field) : design;
       return SValue::Real(um / info_.umPerUnit);
     };
-    if (SameAscii(property, "Visible")) return SValue::Boolean(o && o->visible ? *o->visible : c.visible);
-    if (SameAscii(property, "Left")) return length(&ComponentOverride::left, c.left);
-    if (SameAscii(property, "Top")) return length(&ComponentOverride::top, c.top);
-    if (SameAscii(property, "Width")) return length(&ComponentOverride::width, c.width);
-    if (SameAscii(property, "Height")) return length(&ComponentOverride::height, c.height);
-    if (SameAscii(property, "Caption") && c.kind == ComponentKind::kLabel)
+    if (platform::SameAscii(property, "Visible")) return SValue::Boolean(o && o->visible ? *o->visible : c.visible);
+    if (platform::SameAscii(property, "Left")) return length(&ComponentOverride::left, c.left);
+    if (platform::SameAscii(property, "Top")) return length(&ComponentOverride::top, c.top);
+    if (platform::SameAscii(property, "Width")) return length(&ComponentOverride::width, c.width);
+    if (platform::SameAscii(property, "Height")) return length(&ComponentOverride::height, c.height);
+    if (platform::SameAscii(property, "Caption") && c.kind == ComponentKind::kLabel)
       return SValue::Text(o && o->caption ? *o->caption : c.caption);
-    if (SameAscii(property, "Value")) {
+    if (platform::SameAscii(property, "Value")) {
       if (c.kind == ComponentKind::kVariable) return Variable(c);
       if (c.kind == ComponentKind::kDBCalc) {
         const std::optional<double> v = data_.calc ? data_.calc(c) : std::nullopt;
@@ -119,14 +119,14 @@ class EventRunner::Host : public script::Host {
       return static_cast<int32_t>(um);
     };
     ComponentOverride& o = pending.overrides[&c];
-    if (SameAscii(property, "Visible")) o.visible = script::ToBoolean(v, line);
-    else if (SameAscii(property, "Left")) o.left = length();
-    else if (SameAscii(property, "Top")) o.top = length();
-    else if (SameAscii(property, "Width")) o.width = length();
-    else if (SameAscii(property, "Height")) o.height = length();
-    else if (SameAscii(property, "Caption") && c.kind == ComponentKind::kLabel)
+    if (platform::SameAscii(property, "Visible")) o.visible = script::ToBoolean(v, line);
+    else if (platform::SameAscii(property, "Left")) o.left = length();
+    else if (platform::SameAscii(property, "Top")) o.top = length();
+    else if (platform::SameAscii(property, "Width")) o.width = length();
+    else if (platform::SameAscii(property, "Height")) o.height = length();
+    else if (platform::SameAscii(property, "Caption") && c.kind == ComponentKind::kLabel)
       o.caption = ToText(v, rules);
-    else if (SameAscii(property, "Value") && c.kind == ComponentKind::kVariable)
+    else if (platform::SameAscii(property, "Value") && c.kind == ComponentKind::kVariable)
       pending.variables[&c] = r_.Typed(c, v, line);
     else
       throw ScriptError(line, component + "." + property + " cannot be set by a handler");
@@ -134,7 +134,7 @@ class EventRunner::Host : public script::Host {
 
  private:
   const Component& Find(const std::string& name, int line) const {
-    const auto it = info_.byName.find(LowerAscii(name));
+    const auto it = info_.byName.find(platform::LowerAscii(name));
     if (it == info_.byName.end()) throw ScriptError(line, "unknown identifier " + name);
     return *it->second;
   }
@@ -194,7 +194,7 @@ void EventRunner::IndexComponents(const std::vector<Component>& list, ReportInfo
                                   bool pageBand) {
   for (const Component& c : list) {
     reportOf_[&c] = &r;
-    if (!c.userName.empty()) info.byName.emplace(LowerAscii(c.userName), &c);
+    if (!c.userName.empty()) info.byName.emplace(platform::LowerAscii(c.userName), &c);
     if (!c.name.empty()) info.byName.emplace(PipelineKey(c.name), &c);
     if (!c.dataPipeline.empty()) pipelines_.insert(PipelineKey(c.dataPipeline));
     if (c.kind == ComponentKind::kVariable) info.variables.push_back(&c);
@@ -207,7 +207,7 @@ void EventRunner::IndexComponents(const std::vector<Component>& list, ReportInfo
 SValue EventRunner::Initial(const Component& v) const {
   if (IsWholeType(v.dataType)) return SValue::Integer(0);
   if (IsNumericType(v.dataType)) return SValue::Real(0);
-  if (SameAscii(v.dataType, "dtBoolean")) return SValue::Boolean(false);
+  if (platform::SameAscii(v.dataType, "dtBoolean")) return SValue::Boolean(false);
   if (IsDateType(v.dataType)) return SValue();
   return SValue::Text({});
 }
@@ -216,7 +216,7 @@ SValue EventRunner::Typed(const Component& v, const SValue& value, int line) con
   const script::TextRules& rules = context_.call.rules;
   if (IsWholeType(v.dataType)) return SValue::Integer(script::ToInteger(value, rules, line));
   if (IsNumericType(v.dataType)) return SValue::Real(script::ToReal(value, rules, line));
-  if (SameAscii(v.dataType, "dtBoolean")) return SValue::Boolean(script::ToBoolean(value, line));
+  if (platform::SameAscii(v.dataType, "dtBoolean")) return SValue::Boolean(script::ToBoolean(value, line));
   if (IsDateType(v.dataType))
     return value.type == SValue::Type::kEmpty ? value : script::ToType(value, script::VarType::kDateTime, rules, line);
   return SValue::Text(ToText(value, rules));
@@ -227,8 +227,8 @@ void EventRunner::StartReport(const Report& report) {
   if (it == reports_.end()) return;
   for (const Component* v : it->second->variables) {
     state_.variables[v] = Initial(*v);
-    if (v->handlers.onCalc && !SameAscii(v->resetType, "veReportStart") &&
-        !SameAscii(v->resetType, "veGroupEnd") && !SameAscii(v->resetType, "veGroupStart"))
+    if (v->handlers.onCalc && !platform::SameAscii(v->resetType, "veReportStart") &&
+        !platform::SameAscii(v->resetType, "veGroupEnd") && !platform::SameAscii(v->resetType, "veGroupStart"))
       notes_.Add(*v, "ResetType " + v->resetType + " is not followed: the value runs on to the report's end");
   }
   ++version_;
@@ -259,7 +259,7 @@ void EventRunner::ResetGroup(const Report& report, const std::string& groupName,
   if (it == reports_.end()) return;
   const char* type = atEnd ? "veGroupEnd" : "veGroupStart";
   for (const Component* v : it->second->variables)
-    if (SameAscii(v->resetType, type) && SameAscii(v->resetGroup, groupName)) {
+    if (platform::SameAscii(v->resetType, type) && platform::SameAscii(v->resetGroup, groupName)) {
       state_.variables[v] = Initial(*v);
       ++version_;
     }

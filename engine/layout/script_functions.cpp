@@ -4,9 +4,10 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/model/ascii.h"
 #include "engine/model/object_lexer.h"
+#include "platform/ascii.h"
 #include "platform/regional.h"
+#include "platform/utf8.h"
 
 namespace engine::script {
 namespace {
@@ -58,19 +59,14 @@ std::string CaseOf(std::string_view s, bool upper) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(ChangeCase(c, upper));
-      ++i;
-    } else if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-      uint32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-      cp = ChangeCase(cp, upper);
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-      i += 2;
-    } else {
-      out += s[i++];
+    const size_t n = platform::Utf8SequenceLength(s, i);
+    if (n == 0 || n > 2) {  // no letter that changes case: copied as it is
+      const size_t bytes = n ? n : 1;
+      out.append(s.substr(i, bytes));
+      i += bytes;
+      continue;
     }
+    platform::AppendUtf8(out, ChangeCase(platform::NextCodePoint(s, i), upper));
   }
   return out;
 }
@@ -192,7 +188,7 @@ const Function kFunctions[] = {
        const int64_t n = ToInteger(a[0], c.rules, line);
        if (n < 0 || n > 0x10FFFF) throw ScriptError(line, "Chr(" + std::to_string(n) + ") is no character");
        std::string out;
-       AppendUtf8(out, static_cast<char32_t>(n));
+       platform::AppendUtf8(out, static_cast<char32_t>(n));
        return Value::Text(out);
      }},
     {"Ord", 1, 1,
@@ -201,12 +197,8 @@ const Function kFunctions[] = {
        if (a[0].type == Value::Type::kInteger) return a[0];
        const std::string s = Text(a[0], c);
        if (s.empty()) throw ScriptError(line, "Ord of an empty text");
-       const unsigned char b = static_cast<unsigned char>(s[0]);
-       uint32_t cp = b;
-       size_t more = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-       if (more) cp = b & (0x3F >> more);
-       for (size_t k = 1; k <= more && k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-       return Value::Integer(cp);
+       size_t at = 0;
+       return Value::Integer(platform::NextCodePoint(s, at));
      }},
     {"DateToStr", 1, 1,
      [](Args& a, const CallContext& c, int line) { return Value::Text(platform::DateToStr(DateOf(a[0], c, line))); }},
@@ -266,7 +258,7 @@ const Function* FindFunction(std::string_view lowerName) {
     names.reserve(std::size(kFunctions));
     std::unordered_map<std::string_view, const Function*> m;
     for (const Function& f : kFunctions) {
-      names.push_back(LowerAscii(f.name));
+      names.push_back(platform::LowerAscii(f.name));
       m.emplace(names.back(), &f);
     }
     return m;

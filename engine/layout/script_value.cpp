@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/model/ascii.h"
+#include "platform/ascii.h"
 #include "platform/regional.h"
 
 namespace engine::script {
@@ -174,8 +174,8 @@ bool ToBoolean(const Value& v, int line) {
     case Value::Type::kDateTime: return v.real != 0;
     case Value::Type::kText: {
       const std::string_view s = Trimmed(v.text);
-      if (SameAscii(s, "true")) return true;
-      if (SameAscii(s, "false")) return false;
+      if (platform::SameAscii(s, "true")) return true;
+      if (platform::SameAscii(s, "false")) return false;
       throw ScriptError(line, "type mismatch: " + Quoted(v.text) + " is not True or False");
     }
   }

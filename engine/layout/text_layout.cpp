@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/utf8.h"
+
 namespace engine {
 namespace {
 
@@ -19,16 +21,6 @@ std::vector<std::string_view> Paragraphs(std::string_view text) {
   return out;
 }
 
-// The code point at text[i] (a stray byte stands for itself).
-char32_t CodePointAt(std::string_view text, size_t i) {
-  const size_t n = Utf8Length(text, i);
-  const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  if (n == 1) return byte(0);
-  char32_t c = byte(0) & (0x7F >> n);
-  for (size_t k = 1; k < n; ++k) c = (c << 6) | (byte(k) & 0x3F);
-  return c;
-}
-
 // Marks and joiners that belong to the character before them: a line never
 // starts with one, and a character is measured with its marks.
 bool JoinsPrevious(char32_t c) {
@@ -44,8 +36,8 @@ bool JoinsPrevious(char32_t c) {
 
 // One past the character at text[i] and the marks that go with it.
 size_t ClusterEnd(std::string_view text, size_t i) {
-  i += Utf8Length(text, i);
-  while (i < text.size() && JoinsPrevious(CodePointAt(text, i))) i += Utf8Length(text, i);
+  platform::NextCodePoint(text, i);
+  for (size_t next = i; next < text.size() && JoinsPrevious(platform::NextCodePoint(text, next));) i = next;
   return i;
 }
 
@@ -149,13 +141,6 @@ void WordBreak(std::string_view para, const FontSpec& font, double maxWidth, Tex
 }
 
 }  // namespace
-
-size_t Utf8Length(std::string_view text, size_t i) {
-  const auto c = static_cast<unsigned char>(text[i]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  if (i + n > text.size()) n = 1;
-  return n;
-}
 
 std::vector<TextLine> BreakLines(std::string_view text, const FontSpec& font, double maxWidth,
                                  WrapMode mode, TextMeasurer& measurer) {

@@ -32,7 +32,4 @@ std::vector<TextLine> BreakLines(std::string_view text, const FontSpec& font, do
 // The x of a line of `width` in a box [left, left + boxWidth).
 int32_t AlignedX(HAlign alignment, int32_t left, int32_t boxWidth, double width);
 
-// The UTF-8 length of the character starting at text[i] (1 for a stray byte).
-size_t Utf8Length(std::string_view text, size_t i);
-
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/regional.h"
+#include "platform/utf8.h"
 
 namespace engine {
 namespace {
@@ -32,14 +33,6 @@ bool IsSlot(char c) {
     default:
       return false;
   }
-}
-
-// Bytes of the UTF-8 character that starts with `lead`.
-size_t CharLength(unsigned char lead) {
-  if (lead >= 0xF0) return 4;
-  if (lead >= 0xE0) return 3;
-  if (lead >= 0xC0) return 2;
-  return 1;
 }
 
 }  // namespace
@@ -79,7 +72,7 @@ std::string FormatMaskText(std::string_view text, std::string_view format) {
   for (size_t i = 0; i < mask.size(); ++i) {
     const char c = mask[i];
     if (c == '\\' && i + 1 < mask.size()) {
-      const size_t n = CharLength(static_cast<unsigned char>(mask[i + 1]));
+      const size_t n = platform::Utf8CharLength(mask, i + 1);
       literal(mask.substr(i + 1, n));
       i += n;
     } else if (c == '>') {
@@ -96,8 +89,7 @@ std::string FormatMaskText(std::string_view text, std::string_view format) {
         out += blank;
         continue;
       }
-      const size_t n =
-          std::min(CharLength(static_cast<unsigned char>(text[next])), text.size() - next);
+      const size_t n = platform::Utf8CharLength(text, next);
       const size_t at = out.size();
       out += text.substr(next, n);
       next += n;
@@ -109,7 +101,7 @@ std::string FormatMaskText(std::string_view text, std::string_view format) {
     } else if (c == '/') {
       literal(std::string(1, platform::Regional().DateSeparator()));
     } else {
-      const size_t n = std::min(CharLength(static_cast<unsigned char>(c)), mask.size() - i);
+      const size_t n = platform::Utf8CharLength(mask, i);
       literal(mask.substr(i, n));
       i += n - 1;
     }

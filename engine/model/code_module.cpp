@@ -1,9 +1,9 @@
 #include "engine/model/code_module.h"
 
-#include "engine/model/ascii.h"
-#include "engine/model/code_pages.h"
 #include "engine/model/code_stream.h"
 #include "engine/model/script_parser.h"
+#include "platform/ascii.h"
+#include "platform/code_pages.h"
 
 namespace engine {
 namespace {
@@ -33,8 +33,8 @@ bool Blank(std::string_view s) {
 Component* FindComponent(std::vector<Component>& list, std::string_view name) {
   for (Component& c : list) {
     const std::string_view designName =
-        StartsWithAscii(c.name, "pp") ? std::string_view(c.name).substr(2) : std::string_view(c.name);
-    if (SameAscii(c.userName, name) || (c.userName.empty() && SameAscii(designName, name))) return &c;
+        platform::StartsWithAscii(c.name, "pp") ? std::string_view(c.name).substr(2) : std::string_view(c.name);
+    if (platform::SameAscii(c.userName, name) || (c.userName.empty() && platform::SameAscii(designName, name))) return &c;
     if (Component* inner = FindComponent(c.children, name)) return inner;
   }
   return nullptr;
@@ -60,7 +60,7 @@ class Attacher {
         Add("ProgramStream is not binary data; its code is not run");
       } else {
         try {
-          for (const StreamRecord& r : ReadCodeStream(p->value.text, CodePageOfCharset(1)))
+          for (const StreamRecord& r : ReadCodeStream(p->value.text, platform::CodePageOfCharset(1)))
             sources.push_back({r.className, TextOf(r, "ProgramName"), TextOf(r, "ComponentName"),
                                TextOf(r, "EventName"), TextOf(r, "Source")});
         } catch (const CodeStreamError& e) {
@@ -69,7 +69,7 @@ class Attacher {
       }
     }
     for (const Object& info : module_.children) {
-      if (!SameAscii(info.className, "TraProgramInfo")) {
+      if (!platform::SameAscii(info.className, "TraProgramInfo")) {
         Add(info.className + " " + info.name + " inside the code module is skipped");
         continue;
       }
@@ -89,7 +89,7 @@ class Attacher {
 
   void Attach(HandlerSource& s) {
     const std::string who = "handler " + (s.programName.empty() ? std::string("(unnamed)") : s.programName);
-    if (!SameAscii(s.className, "TraEventHandler")) {
+    if (!platform::SameAscii(s.className, "TraEventHandler")) {
       if (!Blank(s.source)) Add(who + " (" + s.className + ") is not run: only event handlers are");
       return;
     }
@@ -111,11 +111,11 @@ class Attacher {
       return;
     }
     std::shared_ptr<const EventHandler>* slot = nullptr;
-    if (SameAscii(s.eventName, "OnCalc") && c->kind == ComponentKind::kVariable)
+    if (platform::SameAscii(s.eventName, "OnCalc") && c->kind == ComponentKind::kVariable)
       slot = &c->handlers.onCalc;
-    else if (SameAscii(s.eventName, "OnGetText") && ShowsText(c->kind))
+    else if (platform::SameAscii(s.eventName, "OnGetText") && ShowsText(c->kind))
       slot = &c->handlers.onGetText;
-    else if (SameAscii(s.eventName, "OnPrint"))
+    else if (platform::SameAscii(s.eventName, "OnPrint"))
       slot = &c->handlers.onPrint;
     if (!slot) {
       Add(who + ": " + s.eventName + " of " + c->className + " " + s.componentName +

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/model/ascii.h"
-#include "engine/model/code_pages.h"
 #include "engine/model/object_lexer.h"
+#include "platform/ascii.h"
+#include "platform/code_pages.h"
+#include "platform/utf8.h"
 
 namespace engine {
 namespace {
@@ -19,18 +20,6 @@ enum Tag : uint8_t {
 
 // Lists inside lists deeper than this are no code module.
 constexpr int kMaxDepth = 64;
-
-bool ValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (!n || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
 
 class Reader {
  public:
@@ -84,12 +73,12 @@ class Reader {
 
   // 8-bit text in the code page; a stream written in UTF-8 stays UTF-8.
   std::string Ansi(std::string_view s) const {
-    if (codePage_ == kUtf8CodePage && ValidUtf8(s)) return std::string(s);
+    if (codePage_ == platform::kUtf8CodePage && platform::IsValidUtf8(s)) return std::string(s);
     std::string out;
     out.reserve(s.size());
     for (unsigned char c : s) {
       if (c < 0x80) out += static_cast<char>(c);
-      else AppendUtf8(out, CodePageToCodePoint(codePage_, c));
+      else platform::AppendUtf8(out, platform::CodePageToCodePoint(codePage_, c));
     }
     return out;
   }
@@ -108,7 +97,7 @@ class Reader {
       } else if (u >= 0xD800 && u < 0xE000) {
         u = 0xFFFD;
       }
-      AppendUtf8(out, u);
+      platform::AppendUtf8(out, u);
     }
     return out;
   }
@@ -186,7 +175,7 @@ class Reader {
       case kUtf8String: {
         v.kind = StreamValue::Kind::kText;
         const std::string_view s = Take(Little(4));
-        v.text = ValidUtf8(s) ? std::string(s) : Ansi(s);
+        v.text = platform::IsValidUtf8(s) ? std::string(s) : Ansi(s);
         return v;
       }
       case kWString:
@@ -220,7 +209,7 @@ class Reader {
 
 const StreamValue* StreamRecord::Find(std::string_view name) const {
   for (const auto& [n, v] : properties)
-    if (SameAscii(n, name)) return &v;
+    if (platform::SameAscii(n, name)) return &v;
   return nullptr;
 }
 

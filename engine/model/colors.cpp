@@ -1,6 +1,6 @@
 #include "engine/model/colors.h"
 
-#include "engine/model/ascii.h"
+#include "platform/ascii.h"
 
 namespace engine {
 namespace {
@@ -44,9 +44,9 @@ constexpr int kSystemCount = static_cast<int>(sizeof kSystemColors / sizeof kSys
 
 std::optional<Color> ColorFromName(std::string_view name) {
   for (const NamedColor& c : kNamed)
-    if (SameAscii(name, c.name)) return c.color;
+    if (platform::SameAscii(name, c.name)) return c.color;
   for (int i = 0; i < kSystemCount; ++i)
-    if (*kSystemNames[i] && SameAscii(name, kSystemNames[i])) return kSystemColors[i];
+    if (*kSystemNames[i] && platform::SameAscii(name, kSystemNames[i])) return kSystemColors[i];
   return std::nullopt;
 }
 

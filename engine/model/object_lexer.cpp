@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "engine/model/code_pages.h"
 #include "engine/model/object_tree.h"
+#include "platform/code_pages.h"
+#include "platform/utf8.h"
 
 namespace engine {
 namespace {
@@ -42,12 +43,12 @@ class Utf16Sink {
       return;
     }
     if (u >= 0xDC00 && u <= 0xDFFF && high_) {
-      AppendUtf8(out_, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
+      platform::AppendUtf8(out_, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
       high_ = 0;
       return;
     }
     Flush();
-    AppendUtf8(out_, u);
+    platform::AppendUtf8(out_, u);
   }
   void Ascii(char c) {
     if (high_) Flush();
@@ -56,46 +57,14 @@ class Utf16Sink {
 
  private:
   void Flush() {
-    if (high_) AppendUtf8(out_, 0xFFFD);
+    if (high_) platform::AppendUtf8(out_, 0xFFFD);
     high_ = 0;
   }
   std::string& out_;
   char32_t high_ = 0;
 };
 
-// Valid UTF-8 sequence length at `s`, 0 when malformed.
-size_t Utf8SequenceLength(std::string_view s, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-  if (n == 3 && ((c == 0xE0 && b(i + 1) < 0xA0) || (c == 0xED && b(i + 1) >= 0xA0))) return 0;
-  if (n == 4 && ((c == 0xF0 && b(i + 1) < 0x90) || (c == 0xF4 && b(i + 1) >= 0x90))) return 0;
-  return n;
-}
-
 }  // namespace
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string DescribeToken(const Token& t) {
   switch (t.kind) {
@@ -309,8 +278,8 @@ bool ObjectLexer::ReadPieces(std::string& out, int codePage) {
           if (c < 0x80) {
             sink.Ascii(static_cast<char>(c));
             ++pos_;
-          } else if (codePage == kUtf8CodePage) {
-            const size_t n = Utf8SequenceLength(text_, pos_);
+          } else if (codePage == platform::kUtf8CodePage) {
+            const size_t n = platform::Utf8SequenceLength(text_, pos_);
             if (n == 0) {
               sink.Unit(0xFFFD);
               ++pos_;
@@ -320,7 +289,7 @@ bool ObjectLexer::ReadPieces(std::string& out, int codePage) {
             }
             raw = true;
           } else {
-            sink.Unit(CodePageToCodePoint(codePage, c));
+            sink.Unit(platform::CodePageToCodePoint(codePage, c));
             ++pos_;
             raw = true;
           }

@@ -64,8 +64,4 @@ class ObjectLexer {
 // Describes a token for "expected X, found Y".
 std::string DescribeToken(const Token& t);
 
-// Appends the UTF-8 form of a code point (U+FFFD for surrogates and values
-// beyond U+10FFFF).
-void AppendUtf8(std::string& out, char32_t cp);
-
 }  // namespace engine

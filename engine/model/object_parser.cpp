@@ -1,9 +1,9 @@
 #include <utility>
 
-#include "engine/model/ascii.h"
-#include "engine/model/code_pages.h"
 #include "engine/model/object_lexer.h"
 #include "engine/model/object_tree.h"
+#include "platform/ascii.h"
+#include "platform/code_pages.h"
 
 namespace engine {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxDepth = 200;
 
 bool IsWord(const Token& t, std::string_view word) {
-  return t.kind == TokenKind::kIdent && SameAscii(t.text, word);
+  return t.kind == TokenKind::kIdent && platform::SameAscii(t.text, word);
 }
 
 bool IsHeaderWord(const Token& t) {
@@ -71,19 +71,19 @@ class Parser {
   // character set; for ANSI and DEFAULT (or none) the script its font's name
   // ends in; else ANSI's and DEFAULT's own page; else the enclosing object's.
   int CodePageOf(const Object& o, int parentCodePage) const {
-    if (defaultCodePage_ == kUtf8CodePage) return kUtf8CodePage;
+    if (defaultCodePage_ == platform::kUtf8CodePage) return platform::kUtf8CodePage;
     std::optional<int> charset;
     if (const Property* p = o.Find("Font.Charset")) {
       if (p->value.kind == ValueKind::kInteger)
         charset = static_cast<int>(p->value.integer & 0xFF);
       else if (p->value.kind == ValueKind::kIdent)
-        charset = CharsetFromName(p->value.text);
+        charset = platform::CharsetFromName(p->value.text);
     }
-    if (charset && *charset != kAnsiCharset && *charset != kDefaultCharset)
-      return CodePageOfCharset(*charset);
+    if (charset && *charset != platform::kAnsiCharset && *charset != platform::kDefaultCharset)
+      return platform::CodePageOfCharset(*charset);
     if (const Property* name = o.Find("Font.Name"); name && name->value.kind == ValueKind::kString)
-      if (const auto page = CodePageOfFontName(name->value.text)) return *page;
-    return charset ? CodePageOfCharset(*charset) : parentCodePage;
+      if (const auto page = platform::CodePageOfFontName(name->value.text)) return *page;
+    return charset ? platform::CodePageOfCharset(*charset) : parentCodePage;
   }
 
   void ApplyFixups(Object& o, const std::vector<Fixup>& fixups, int codePage) {
@@ -300,7 +300,7 @@ TemplateError::TemplateError(std::string file, int line, int column, std::string
 const Property* Object::Find(std::string_view propertyName) const {
   // The last one wins, as when the file sets a property twice.
   for (auto it = properties.rbegin(); it != properties.rend(); ++it)
-    if (SameAscii(it->name, propertyName)) return &*it;
+    if (platform::SameAscii(it->name, propertyName)) return &*it;
   return nullptr;
 }
 
@@ -308,7 +308,7 @@ Object ParseObjectText(std::string_view text, std::string_view fileName) {
   int codePage = 1250;
   if (text.substr(0, 3) == "\xEF\xBB\xBF") {
     text.remove_prefix(3);
-    codePage = kUtf8CodePage;
+    codePage = platform::kUtf8CodePage;
   }
   Parser parser(text, fileName, codePage);
   return parser.ParseRoot();

@@ -4,12 +4,12 @@
 #include <optional>
 #include <unordered_map>
 
-#include "engine/model/ascii.h"
 #include "engine/model/code_module.h"
-#include "engine/model/code_pages.h"
 #include "engine/model/colors.h"
 #include "engine/model/picture.h"
 #include "engine/model/report_model.h"
+#include "platform/ascii.h"
+#include "platform/code_pages.h"
 
 namespace engine {
 namespace {
@@ -174,7 +174,7 @@ using PropMap = std::unordered_map<std::string, Prop>;
 template <size_t N>
 PropMap MakeMap(const PropName (&names)[N]) {
   PropMap m;
-  for (const PropName& n : names) m.emplace(LowerAscii(n.name), n.prop);
+  for (const PropName& n : names) m.emplace(platform::LowerAscii(n.name), n.prop);
   return m;
 }
 
@@ -185,16 +185,16 @@ Prop Lookup(Scope scope, std::string_view name) {
                      : scope == Scope::kBand    ? band
                      : scope == Scope::kGroup   ? group
                                                 : report;
-  const auto it = m.find(LowerAscii(name));
+  const auto it = m.find(platform::LowerAscii(name));
   if (it != m.end()) return it->second;
   for (const char* prefix : kIgnoredPrefixes)
-    if (StartsWithAscii(name, prefix)) return Prop::kIgnore;
+    if (platform::StartsWithAscii(name, prefix)) return Prop::kIgnore;
   return Prop::kUnknown;
 }
 
 bool IsEventName(std::string_view name) {
-  return StartsWithAscii(name, "On") || StartsWithAscii(name, "Before") ||
-         StartsWithAscii(name, "After");
+  return platform::StartsWithAscii(name, "On") || platform::StartsWithAscii(name, "Before") ||
+         platform::StartsWithAscii(name, "After");
 }
 
 struct ClassKind {
@@ -234,7 +234,7 @@ constexpr BandClass kBandClasses[] = {
 
 std::optional<BandKind> BandKindOfClass(std::string_view className) {
   for (const BandClass& b : kBandClasses)
-    if (SameAscii(className, b.name)) return b.kind;
+    if (platform::SameAscii(className, b.name)) return b.kind;
   return std::nullopt;
 }
 
@@ -263,7 +263,7 @@ struct EnumName {
 template <typename E, size_t N>
 std::optional<E> FindEnum(const EnumName<E> (&names)[N], std::string_view ident) {
   for (const EnumName<E>& n : names)
-    if (SameAscii(ident, n.name)) return n.value;
+    if (platform::SameAscii(ident, n.name)) return n.value;
   return std::nullopt;
 }
 
@@ -367,7 +367,7 @@ class Builder {
     for (const Object& child : o.children) ReportChild(child, r);
     // Handlers find their components once every band is built.
     for (const Object& child : o.children)
-      if (SameAscii(child.className, "TraCodeModule")) AttachCodeModule(child, r, notes_);
+      if (platform::SameAscii(child.className, "TraCodeModule")) AttachCodeModule(child, r, notes_);
   }
 
  private:
@@ -382,9 +382,9 @@ class Builder {
 
   // An identifier of two: `on` sets `out`, `off` clears it.
   void Switch(const Object& o, const Property& p, const char* on, const char* off, bool& out) {
-    if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, on))
+    if (p.value.kind == ValueKind::kIdent && platform::SameAscii(p.value.text, on))
       out = true;
-    else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, off))
+    else if (p.value.kind == ValueKind::kIdent && platform::SameAscii(p.value.text, off))
       out = false;
     else
       Wrong(o, p, (std::string(off) + " or " + on).c_str());
@@ -457,11 +457,11 @@ class Builder {
   }
   bool Bool(const Object& o, const Property& p, bool& out) {
     if (p.value.kind == ValueKind::kIdent) {
-      if (SameAscii(p.value.text, "True")) {
+      if (platform::SameAscii(p.value.text, "True")) {
         out = true;
         return true;
       }
-      if (SameAscii(p.value.text, "False")) {
+      if (platform::SameAscii(p.value.text, "False")) {
         out = false;
         return true;
       }
@@ -551,9 +551,9 @@ class Builder {
       case Prop::kPaperWidth: Length(o, p, ps.paperWidth); return;
       case Prop::kPaperHeight: Length(o, p, ps.paperHeight); return;
       case Prop::kOrientation:
-        if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "poLandscape"))
+        if (p.value.kind == ValueKind::kIdent && platform::SameAscii(p.value.text, "poLandscape"))
           ps.orientation = Orientation::kLandscape;
-        else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "poPortrait"))
+        else if (p.value.kind == ValueKind::kIdent && platform::SameAscii(p.value.text, "poPortrait"))
           ps.orientation = Orientation::kPortrait;
         else
           Wrong(o, p, "poPortrait or poLandscape");
@@ -603,15 +603,15 @@ class Builder {
       r.bands.push_back(BuildBand(child, *kind, -1));
       return;
     }
-    if (SameAscii(child.className, "TppGroup")) {
+    if (platform::SameAscii(child.className, "TppGroup")) {
       BuildGroup(child, r);
       return;
     }
     // Designer layers and report parameters print nothing; code modules
     // are read once the bands are built.
-    if (SameAscii(child.className, "TraCodeModule") ||
-        SameAscii(child.className, "TppDesignLayers") ||
-        SameAscii(child.className, "TppParameterList"))
+    if (platform::SameAscii(child.className, "TraCodeModule") ||
+        platform::SameAscii(child.className, "TppDesignLayers") ||
+        platform::SameAscii(child.className, "TppParameterList"))
       return;
     Add(child.line, "unknown class " + Label(child) + " is skipped");
   }
@@ -625,9 +625,9 @@ class Builder {
         case Prop::kIgnore: break;
         case Prop::kBreakName: Text(o, p, g.breakName); break;
         case Prop::kBreakType:
-          if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "btCustomField"))
+          if (p.value.kind == ValueKind::kIdent && platform::SameAscii(p.value.text, "btCustomField"))
             g.customField = true;
-          else if (p.value.kind == ValueKind::kIdent && SameAscii(p.value.text, "btDataField"))
+          else if (p.value.kind == ValueKind::kIdent && platform::SameAscii(p.value.text, "btDataField"))
             g.customField = false;
           else
             Wrong(o, p, "btDataField or btCustomField");
@@ -689,12 +689,12 @@ class Builder {
   }
 
   void BrushStyle(const Object& o, const Property& p, Brush& brush) {
-    if (p.value.kind != ValueKind::kIdent || !StartsWithAscii(p.value.text, "bs")) {
+    if (p.value.kind != ValueKind::kIdent || !platform::StartsWithAscii(p.value.text, "bs")) {
       Wrong(o, p, "a brush style");
       return;
     }
-    brush.clear = SameAscii(p.value.text, "bsClear");
-    if (!brush.clear && !SameAscii(p.value.text, "bsSolid"))
+    brush.clear = platform::SameAscii(p.value.text, "bsClear");
+    if (!brush.clear && !platform::SameAscii(p.value.text, "bsSolid"))
       Add(p.line, Label(o) + ": hatched brush " + p.value.text + " is drawn solid");
   }
 
@@ -702,7 +702,7 @@ class Builder {
   bool BuildComponent(const Object& o, BandKind band, Component& c) {
     bool known = false;
     for (const ClassKind& k : kComponentClasses)
-      if (SameAscii(o.className, k.name)) {
+      if (platform::SameAscii(o.className, k.name)) {
         c.kind = k.kind;
         known = true;
         break;
@@ -730,7 +730,7 @@ class Builder {
         Component inner;
         if (BuildComponent(child, band, inner)) c.children.push_back(std::move(inner));
       } else if (c.kind == ComponentKind::kSubReport &&
-                 SameAscii(child.className, "TppChildReport")) {
+                 platform::SameAscii(child.className, "TppChildReport")) {
         if (c.subReport) {
           Add(child.line, Label(child) + ": a second child report is skipped");
           continue;
@@ -829,10 +829,10 @@ class Builder {
         }
         c.font.bold = c.font.italic = c.font.underline = c.font.strikeOut = false;
         for (const std::string& s : p.value.set) {
-          if (SameAscii(s, "fsBold")) c.font.bold = true;
-          else if (SameAscii(s, "fsItalic")) c.font.italic = true;
-          else if (SameAscii(s, "fsUnderline")) c.font.underline = true;
-          else if (SameAscii(s, "fsStrikeOut")) c.font.strikeOut = true;
+          if (platform::SameAscii(s, "fsBold")) c.font.bold = true;
+          else if (platform::SameAscii(s, "fsItalic")) c.font.italic = true;
+          else if (platform::SameAscii(s, "fsUnderline")) c.font.underline = true;
+          else if (platform::SameAscii(s, "fsStrikeOut")) c.font.strikeOut = true;
           else Add(p.line, Label(o) + ": font style " + s + " is not known");
         }
         return;
@@ -841,7 +841,7 @@ class Builder {
         if (p.value.kind == ValueKind::kInteger) {
           c.font.charset = static_cast<int>(p.value.integer & 0xFF);
         } else if (p.value.kind == ValueKind::kIdent) {
-          if (auto cs = CharsetFromName(p.value.text))
+          if (auto cs = platform::CharsetFromName(p.value.text))
             c.font.charset = *cs;
           else
             Wrong(o, p, "a character set");
@@ -878,10 +878,10 @@ class Builder {
         }
         c.border.left = c.border.top = c.border.right = c.border.bottom = false;
         for (const std::string& s : p.value.set) {
-          if (SameAscii(s, "bpLeft")) c.border.left = true;
-          else if (SameAscii(s, "bpTop")) c.border.top = true;
-          else if (SameAscii(s, "bpRight")) c.border.right = true;
-          else if (SameAscii(s, "bpBottom")) c.border.bottom = true;
+          if (platform::SameAscii(s, "bpLeft")) c.border.left = true;
+          else if (platform::SameAscii(s, "bpTop")) c.border.top = true;
+          else if (platform::SameAscii(s, "bpRight")) c.border.right = true;
+          else if (platform::SameAscii(s, "bpBottom")) c.border.bottom = true;
           else Add(p.line, Label(o) + ": border position " + s + " is not known");
         }
         return;
@@ -910,10 +910,10 @@ class Builder {
         }
         c.anchorLeft = c.anchorTop = c.anchorRight = c.anchorBottom = false;
         for (const std::string& s : p.value.set) {
-          if (SameAscii(s, "atLeft")) c.anchorLeft = true;
-          else if (SameAscii(s, "atTop")) c.anchorTop = true;
-          else if (SameAscii(s, "atRight")) c.anchorRight = true;
-          else if (SameAscii(s, "atBottom")) c.anchorBottom = true;
+          if (platform::SameAscii(s, "atLeft")) c.anchorLeft = true;
+          else if (platform::SameAscii(s, "atTop")) c.anchorTop = true;
+          else if (platform::SameAscii(s, "atRight")) c.anchorRight = true;
+          else if (platform::SameAscii(s, "atBottom")) c.anchorBottom = true;
           else Add(p.line, Label(o) + ": anchor " + s + " is not known");
         }
         return;
@@ -934,7 +934,7 @@ class Builder {
       }
       default:
         if (IsEventName(p.name) && p.value.kind == ValueKind::kIdent &&
-            SameAscii(p.name, "OnCalc"))
+            platform::SameAscii(p.name, "OnCalc"))
           c.onCalc = p.value.text;
         Unused(o, p);
         return;
@@ -943,7 +943,7 @@ class Builder {
 
   void NoteInexactCodePage(const Object& o, int charset) {
     bool exact = true;
-    CodePageOfCharset(charset, &exact);
+    platform::CodePageOfCharset(charset, &exact);
     if (exact) return;
     for (const Property& p : o.properties)
       if (p.value.kind == ValueKind::kString && p.value.codePage != 0) {
@@ -957,7 +957,7 @@ class Builder {
 };
 
 bool IsReportClass(std::string_view className) {
-  return SameAscii(className, "TppReport") || SameAscii(className, "TppChildReport");
+  return platform::SameAscii(className, "TppReport") || platform::SameAscii(className, "TppChildReport");
 }
 
 const Object* FindReport(const Object& o) {

@@ -4,8 +4,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "engine/model/ascii.h"
 #include "engine/model/object_lexer.h"
+#include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace engine::script {
 namespace {
@@ -137,7 +138,7 @@ class Lexer {
     t.text.assign(s_.substr(start, at_ - start));
     t.kind = Tok::kIdent;
     for (const Keyword& k : kKeywords)
-      if (SameAscii(t.text, k.name)) t.kind = k.kind;
+      if (platform::SameAscii(t.text, k.name)) t.kind = k.kind;
   }
 
   void Number(Token& t) {
@@ -148,7 +149,7 @@ class Lexer {
       size_t digits = 0;
       while (at_ < s_.size() && std::isxdigit(static_cast<unsigned char>(s_[at_]))) {
         if (v >> 60) throw ScriptError(line_, "hexadecimal number too large");
-        const char h = static_cast<char>(std::tolower(static_cast<unsigned char>(s_[at_++])));
+        const char h = platform::AsciiLower(s_[at_++]);
         v = v * 16 + static_cast<uint64_t>(h <= '9' ? h - '0' : h - 'a' + 10);
         ++digits;
       }
@@ -210,14 +211,14 @@ class Lexer {
         if (hex) ++at_;
         while (at_ < s_.size() && (hex ? std::isxdigit(static_cast<unsigned char>(s_[at_]))
                                        : std::isdigit(static_cast<unsigned char>(s_[at_])))) {
-          const char h = static_cast<char>(std::tolower(static_cast<unsigned char>(s_[at_++])));
+          const char h = platform::AsciiLower(s_[at_++]);
           code = code * (hex ? 16 : 10) + static_cast<uint32_t>(h <= '9' ? h - '0' : h - 'a' + 10);
           if (code > 0x10FFFF) throw ScriptError(line_, "character code too large");
           ++digits;
         }
         if (!digits) throw ScriptError(line_, "'#' without a character code");
         if (code >= 0xD800 && code <= 0xDFFF) code = 0xFFFD;
-        engine::AppendUtf8(t.text, code);
+        platform::AppendUtf8(t.text, code);
       } else {
         return;
       }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/model/ascii.h"
+#include "platform/ascii.h"
 
 namespace engine::script {
 namespace {
@@ -107,13 +107,13 @@ class Parser {
     const int line = Peek().line;
     const std::string name = ExpectIdent("a type name");
     for (const TypeName& t : kTypes)
-      if (SameAscii(name, t.name)) return t.type;
+      if (platform::SameAscii(name, t.name)) return t.type;
     throw ScriptError(line, "type " + name + " is not supported");
   }
 
   int FindLocal(std::string_view name) const {
     for (size_t i = 0; i < locals_.size(); ++i)
-      if (SameAscii(locals_[i].name, name)) return static_cast<int>(i);
+      if (platform::SameAscii(locals_[i].name, name)) return static_cast<int>(i);
     return -1;
   }
 
@@ -165,7 +165,7 @@ class Parser {
 
   const Literal* FindConst(std::string_view name) const {
     for (const auto& [n, l] : consts_)
-      if (SameAscii(n, name)) return &l;
+      if (platform::SameAscii(n, name)) return &l;
     return nullptr;
   }
 
@@ -303,7 +303,7 @@ class Parser {
                                         {"Break", Stmt::Kind::kBreak, true},
                                         {"Continue", Stmt::Kind::kContinue, true}};
       for (const Jump& j : kJumps)
-        if (SameAscii(t.text, j.name)) {
+        if (platform::SameAscii(t.text, j.name)) {
           Take();
           if (j.loopOnly && loops_ == 0) throw ScriptError(line, std::string(j.name) + " outside a loop");
           return Make(j.kind, line);
@@ -369,7 +369,7 @@ class Parser {
       return e;
     }
     e->kind = Expr::Kind::kCall;
-    e->key = LowerAscii(e->name);
+    e->key = platform::LowerAscii(e->name);
     if (Accept(Tok::kLParen) && !Accept(Tok::kRParen)) {
       do e->args.push_back(Expression());
       while (Accept(Tok::kComma));
@@ -490,9 +490,9 @@ class Parser {
       }
       case Tok::kIdent: {
         if (FindLocal(t.text) < 0 && !FindConst(t.text)) {
-          if (SameAscii(t.text, "True") || SameAscii(t.text, "False")) {
+          if (platform::SameAscii(t.text, "True") || platform::SameAscii(t.text, "False")) {
             auto e = literal(Literal::Kind::kBoolean);
-            e->literal.integer = SameAscii(Take().text, "True");
+            e->literal.integer = platform::SameAscii(Take().text, "True");
             return e;
           }
         }

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/model/ascii.h"
 #include "engine/model/report_model.h"
+#include "platform/ascii.h"
 
 namespace engine {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 constexpr std::streamoff kMaxTemplateSize = 256 * 1024 * 1024;
 
 bool HoldsReport(const Object& o) {
-  if (SameAscii(o.className, "TppReport") || SameAscii(o.className, "TppChildReport")) return true;
+  if (platform::SameAscii(o.className, "TppReport") || platform::SameAscii(o.className, "TppChildReport")) return true;
   for (const Object& child : o.children)
     if (HoldsReport(child)) return true;
   return false;

@@ -1,24 +1,10 @@
 #include "engine/paint/export_devices.h"
 
 #include "engine/paint/devices.h"
+#include "platform/ascii.h"
 #include "platform/errors.h"
 
 namespace engine {
-namespace {
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
-}  // namespace
-
 const std::vector<ExportDevice>& ExportDevices() {
   static const std::vector<ExportDevice> kDevices = {
       {"pdf", "pdf", "Do PDF…", "Dokument PDF (*.pdf)", false},
@@ -41,7 +27,7 @@ const std::vector<ExportDevice>& ExportDevices() {
 
 const ExportDevice* FindExportDevice(std::string_view name) {
   for (const ExportDevice& d : ExportDevices())
-    if (SameName(d.name, name)) return &d;
+    if (platform::SameAscii(d.name, name)) return &d;
   return nullptr;
 }
 
@@ -54,7 +40,7 @@ const ExportDevice* DeviceForPath(std::string_view path) {
     std::string_view list = d.extensions;
     while (!list.empty()) {
       const size_t space = list.find(' ');
-      if (SameName(list.substr(0, space), ext)) return &d;
+      if (platform::SameAscii(list.substr(0, space), ext)) return &d;
       list = space == std::string_view::npos ? std::string_view() : list.substr(space + 1);
     }
   }

@@ -9,11 +9,10 @@
 
 #include "engine/paint/font_map.h"
 #include "platform/errors.h"
+#include "platform/utf8.h"
 
 namespace engine {
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 // Shaped texts kept, in bytes (text and glyphs), before they are let go.
 constexpr size_t kMaxShapedBytes = 16u << 20;
@@ -21,40 +20,6 @@ constexpr size_t kMaxShapedBytes = 16u << 20;
 // fixed point holds, for characters up to this many ems wide.
 constexpr double kMaxShapedWidth = 1 << 23;
 constexpr double kMaxEmsPerChar = 4;
-
-// Decodes one UTF-8 sequence at the front of `s` and removes it; a malformed
-// sequence yields U+FFFD for its first byte.
-char32_t NextChar(std::string_view& s) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char b0 = byte(0);
-  if (b0 < 0x80) {
-    s.remove_prefix(1);
-    return b0;
-  }
-  int len = 0;
-  char32_t c = 0;
-  if ((b0 & 0xE0) == 0xC0)
-    len = 2, c = b0 & 0x1F;
-  else if ((b0 & 0xF0) == 0xE0)
-    len = 3, c = b0 & 0x0F;
-  else if ((b0 & 0xF8) == 0xF0)
-    len = 4, c = b0 & 0x07;
-  if (len == 0 || s.size() < static_cast<size_t>(len)) {
-    s.remove_prefix(1);
-    return kReplacement;
-  }
-  for (int i = 1; i < len; ++i) {
-    if ((byte(static_cast<size_t>(i)) & 0xC0) != 0x80) {
-      s.remove_prefix(1);
-      return kReplacement;
-    }
-    c = (c << 6) | (byte(static_cast<size_t>(i)) & 0x3F);
-  }
-  static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  s.remove_prefix(static_cast<size_t>(len));
-  if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
-  return c;
-}
 
 // Combining marks need composing with their letter first: the faces have the
 // precomposed letters, and a mark drawn on its own would stand beside it.
@@ -144,10 +109,9 @@ void FontFace::ForEachChar(std::string_view utf8, Visit&& visit) {
   // A space is inner when it stands between the first and the last word.
   const size_t first = utf8.find_first_not_of(' ');
   const size_t last = utf8.find_last_not_of(' ');
-  std::string_view rest = utf8;
-  while (!rest.empty()) {
-    const size_t at = utf8.size() - rest.size();
-    const char32_t c = NextChar(rest);
+  for (size_t next = 0; next < utf8.size();) {
+    const size_t at = next;
+    const char32_t c = platform::NextCodePoint(utf8, next);
     if (c < 0x20) continue;  // control characters print nothing
     visit(c, c == ' ' && first != std::string_view::npos && at > first && at < last);
   }

@@ -9,16 +9,10 @@
 #include <cmath>
 
 #include "engine/model/page.h"
+#include "platform/ascii.h"
 
 namespace engine {
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -122,7 +116,7 @@ bool Installed(std::string_view family) {
 }  // namespace
 
 std::string MappedFontFamily(std::string_view templateName) {
-  const std::string lower = Lower(Trim(templateName));
+  const std::string lower = platform::LowerAscii(Trim(templateName));
   bool bold = false;
   const std::string_view base = StripWeight(StripScriptSuffix(lower), bold);
   // The printer's own faces carry their pitch in the name ("Draft 17cpi",
@@ -144,7 +138,7 @@ std::string MappedFontFamily(std::string_view templateName) {
 
 bool NameImpliesBold(std::string_view templateName) {
   bool bold = false;
-  StripWeight(StripScriptSuffix(Lower(Trim(templateName))), bold);
+  StripWeight(StripScriptSuffix(platform::LowerAscii(Trim(templateName))), bold);
   return bold;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/ascii.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
@@ -16,11 +17,7 @@ namespace engine {
 
 std::string PagePath(const std::string& path, std::string_view extension, size_t pageNo) {
   const std::string ext = "." + std::string(extension);
-  bool ends = path.size() > ext.size();
-  for (size_t i = 0; ends && i < ext.size(); ++i) {
-    const char c = path[path.size() - ext.size() + i];
-    ends = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == ext[i];
-  }
+  const bool ends = path.size() > ext.size() && platform::EndsWithAscii(path, ext);
   return (ends ? path.substr(0, path.size() - ext.size()) : path) + "-" + std::to_string(pageNo) +
          ext;
 }

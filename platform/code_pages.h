@@ -1,11 +1,11 @@
-// The single-byte code pages that old templates use for raw 8-bit text
-// inside quotes, chosen by a font's character set.
+// The Windows single-byte code pages, chosen by a font's character set or
+// the script its name carries: old templates keep raw 8-bit text that way.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
-namespace engine {
+namespace platform {
 
 // Code page 65001: raw bytes are UTF-8 already (a file that starts with a
 // UTF-8 byte-order mark).
@@ -33,4 +33,4 @@ std::optional<int> CodePageOfFontName(std::string_view fontName);
 // CodePageOfCharset returns; U+FFFD where the page leaves the byte unassigned.
 char32_t CodePageToCodePoint(int codePage, unsigned char byte);
 
-}  // namespace engine
+}  // namespace platform

@@ -1,9 +1,9 @@
-#include "engine/model/code_pages.h"
+#include "platform/code_pages.h"
 
-#include "engine/model/ascii.h"
+#include "platform/ascii.h"
 #include "platform/win1250.h"
 
-namespace engine {
+namespace platform {
 namespace {
 
 struct CharsetName {
@@ -251,7 +251,7 @@ char32_t CodePageToCodePoint(int codePage, unsigned char byte) {
   if (byte < 0x80) return byte;
   const int i = byte - 0x80;
   switch (codePage) {
-    case 1250: return platform::Win1250ToCodePoint(byte);
+    case 1250: return Win1250ToCodePoint(byte);
     case 1251: return k1251[i];
     case 1253: return k1253[i];
     case 1254: return k1254[i];
@@ -264,4 +264,4 @@ char32_t CodePageToCodePoint(int codePage, unsigned char byte) {
   }
 }
 
-}  // namespace engine
+}  // namespace platform
