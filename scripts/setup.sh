@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           nlohmann-json3-dev qt6-base-dev poppler-utils
           fonts-liberation2 fonts-dejavu-core fonts-wqy-zenhei libcups2-dev
           xvfb xauth xdotool
-          qt6-svg-dev qt6-image-formats-plugins libtiff-dev libpoppler-glib-dev
+          qt6-svg-dev qt6-image-formats-plugins libpng-dev libtiff-dev libpoppler-glib-dev
           libxlsxwriter-dev
           # the export devices' tests open their files in real programs
           ghostscript libtiff-tools libxml2-utils

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "engine/paint/devices.h"
+#include "engine/paint/export_devices.h"
+#include "engine/paint/gui_session.h"
+#include "engine/paint/page_raster.h"
 #include "platform/errors.h"
 #include "test_util.h"
 
@@ -299,6 +302,65 @@ TEST(LotusLimits, WhatDoesNotFitIsAnError) {
   }
   engine::WriteLotus(fits, dir / "fits.wq1", true);
   EXPECT_TRUE(std::filesystem::exists(dir / "fits.wq1"));
+}
+
+// The lossless picture devices write a page with no colour with one byte a
+// pixel and a coloured one whole: either reads back as the very pixels
+// painted, the grey levels of the text's edges among them.
+TEST(LosslessPictures, ReadBackAsPainted) {
+  const engine::GuiSession session;
+  testutil::TempDir dir;
+  engine::Document doc;
+  engine::FontSpec font;
+  font.pointSize = 11;
+  const int f = doc.FontIndex(font);
+  for (const engine::Color ink : {engine::kBlack, engine::Color{0xC00000}}) {
+    engine::Page page{60000, 30000, static_cast<int>(doc.pages.size() + 1), {}};
+    engine::TextRun run;
+    run.x = 3000;
+    run.baseline = 12000;
+    run.text = "Žluťoučký kůň 12 345,00";
+    run.font = f;
+    run.color = ink;
+    page.items.emplace_back(run);
+    engine::ShapeItem box;
+    box.box = {2000, 16000, 40000, 8000};
+    box.filled = true;
+    box.fill = 0xE0E0E0;
+    page.items.emplace_back(box);
+    page.items.emplace_back(engine::LineItem{2000, 27000, 58000, 28000, engine::kBlack, 0,
+                                             engine::PenStyle::kDash});
+    doc.pages.push_back(std::move(page));
+  }
+  constexpr int kDpi = 110;
+  std::vector<QImage> painted(doc.pages.size());
+  for (size_t i = 0; i < doc.pages.size(); ++i)
+    engine::RasterisePage(doc, i, kDpi, painted[i], "probe");
+  QImage grey;
+  ASSERT_TRUE(engine::GreyPage(painted[0], grey));
+  ASSERT_FALSE(engine::GreyPage(painted[1], grey));
+
+  engine::ExportOptions options;
+  options.dpi = kDpi;
+  for (const char* name : {"png", "bmp", "tiff"}) {
+    SCOPED_TRACE(name);
+    const engine::ExportDevice* device = engine::FindExportDevice(name);
+    ASSERT_NE(device, nullptr);
+    const std::vector<std::string> files =
+        engine::Export(*device, doc, dir / (std::string("out.") + name), options);
+    for (size_t i = 0; i < doc.pages.size(); ++i) {
+      SCOPED_TRACE(i);
+      QImageReader reader(QString::fromStdString(files.at(device->perPage ? i : 0)));
+      if (!device->perPage) {
+        ASSERT_TRUE(reader.jumpToImage(static_cast<int>(i)));
+      }
+      const QImage read = reader.read();
+      ASSERT_FALSE(read.isNull()) << reader.errorString().toStdString();
+      EXPECT_EQ(read.isGrayscale(), i == 0);
+      EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == painted[i]);
+      EXPECT_EQ(read.dotsPerMeterX(), painted[i].dotsPerMeterX());
+    }
+  }
 }
 
 // Headless Chromium, started as few times as the checks allow: it is slow to start.

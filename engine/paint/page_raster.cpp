@@ -53,4 +53,33 @@ void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
   PaintPage(doc, static_cast<int>(index), painter, paper);
 }
 
+// Vectorised: the page's pixels pass through here one by one.
+[[gnu::optimize("tree-vectorize")]] bool GreyPage(const QImage& page, QImage& grey) {
+  if (grey.size() != page.size() || grey.format() != QImage::Format_Indexed8) {
+    grey = QImage(page.size(), QImage::Format_Indexed8);
+    if (grey.isNull()) return false;
+    QList<QRgb> ramp(256);
+    for (int i = 0; i < 256; ++i) ramp[i] = qRgb(i, i, i);
+    grey.setColorTable(ramp);
+  }
+  grey.setDotsPerMeterX(page.dotsPerMeterX());
+  grey.setDotsPerMeterY(page.dotsPerMeterY());
+  const int width = page.width();
+  for (int y = 0; y < page.height(); ++y) {
+    const auto* in = reinterpret_cast<const quint32*>(page.constScanLine(y));
+    uchar* out = grey.scanLine(y);
+    // The row is converted whole and checked once: a branch per pixel costs
+    // more than the conversion.
+    quint32 differs = 0;
+    for (int x = 0; x < width; ++x) {
+      const quint32 p = in[x];
+      const quint32 b = p & 0xFF;
+      differs |= (p ^ (b << 8 | b << 16)) & 0xFFFF00;
+      out[x] = static_cast<uchar>(b);
+    }
+    if (differs) return false;
+  }
+  return true;
+}
+
 }  // namespace engine

@@ -20,4 +20,11 @@ void CheckRasterDpi(int dpi, const std::string& path);
 void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
                    const std::string& path);
 
+// Most pages are black, white and the greys between (the anti-aliased
+// edges): one byte a pixel holds them without loss. When every pixel of
+// `page` (RGB32) is grey, `grey` becomes the page as Indexed8 with the grey
+// ramp for its colours (index = level; its memory reused when the size
+// stays) and the result is true; else false, and `grey` is of no use.
+bool GreyPage(const QImage& page, QImage& grey);
+
 }  // namespace engine

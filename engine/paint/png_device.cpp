@@ -1,5 +1,7 @@
 // The graphic device: one picture per page (PNG, JPEG or BMP), "OUT.png" →
-// "OUT-1.png", "OUT-2.png", …
+// "OUT-1.png", "OUT-2.png", … A page with no colour is written with one byte
+// a pixel (grey PNG and JPEG, an 8-bit BMP with the grey ramp): the same
+// pixels, a third of the work and of the file.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -9,6 +11,7 @@
 #include "engine/paint/page_files.h"
 #include "engine/paint/page_raster.h"
 #include "engine/paint/paper.h"
+#include "engine/paint/png_encoder.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
 
@@ -25,16 +28,26 @@ std::vector<std::string> WritePageImages(const Document& doc, const std::string&
   const std::string encoder =
       QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())).toUpper().toStdString();
   KeepHeapForBatch(doc.pages.size());
-  QImage image;
+  QImage image, grey;
   QByteArray bytes;
+  std::string png;
   return WritePageFiles(doc.pages.size(), path, extension, [&](size_t i, const std::string& name) {
     RasterisePage(doc, i, dpi, image, name);
+    const QImage& page = GreyPage(image, grey) ? grey : image;
+    auto fail = [&](const std::string& why) {
+      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(name) + ": " +
+                                  platform::Utf8ToWin1250(why));
+    };
+    if (encoder == "PNG") {
+      png.clear();
+      std::string error;
+      if (!EncodePng(page, png, error)) fail(error);
+      return std::string_view(png);
+    }
     bytes.clear();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, encoder.c_str(), quality))
-      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(name) + ": " +
-                                  encoder + " encoder failed");
+    if (!page.save(&buffer, encoder.c_str(), quality)) fail(encoder + " encoder failed");
     return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
   });
 }

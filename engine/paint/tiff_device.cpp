@@ -1,6 +1,7 @@
 // The TIFF device: every page in one multi-page TIFF (the form fax and
-// archive systems take), RGB, LZW-compressed, through libtiff: Qt's TIFF
-// writer puts one picture in a file.
+// archive systems take), LZW-compressed, through libtiff: Qt's TIFF writer
+// puts one picture in a file. A page with no colour is 8-bit grey, a third of
+// the work and of the file for the same pixels.
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -55,18 +56,22 @@ class TiffFile {
   TiffFile(const TiffFile&) = delete;
   TiffFile& operator=(const TiffFile&) = delete;
 
+  // `image`: RGB32, or the Indexed8 grey ramp of GreyPage, written as 8-bit grey.
   void AddPage(const QImage& image, int dpi, size_t pageNo, size_t pageCount) {
     const auto width = static_cast<uint32_t>(image.width());
     const auto height = static_cast<uint32_t>(image.height());
+    const bool grey = image.format() == QImage::Format_Indexed8;
     TIFFSetField(tif_, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(tif_, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(std::min<size_t>(pageNo, 65535)),
                  static_cast<uint16_t>(std::min<size_t>(pageCount, 65535)));
     TIFFSetField(tif_, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tif_, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(tif_, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif_, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif_, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif_, TIFFTAG_SAMPLESPERPIXEL, grey ? 1 : 3);
+    TIFFSetField(tif_, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     TIFFSetField(tif_, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    // LZW, which every TIFF reader takes; deflate would be a quarter faster
+    // but is not read everywhere.
     TIFFSetField(tif_, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tif_, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
     TIFFSetField(tif_, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
@@ -74,13 +79,19 @@ class TiffFile {
     TIFFSetField(tif_, TIFFTAG_YRESOLUTION, static_cast<float>(dpi));
     TIFFSetField(tif_, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif_, 0));
     TIFFSetField(tif_, TIFFTAG_SOFTWARE, "Tiskform");
-    row_.resize(static_cast<size_t>(width) * 3);
+    row_.resize(static_cast<size_t>(width) * (grey ? 1 : 3));
     for (uint32_t y = 0; y < height; ++y) {
-      const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(y)));
-      for (uint32_t x = 0; x < width; ++x) {
-        row_[3 * x] = static_cast<uint8_t>(qRed(pixels[x]));
-        row_[3 * x + 1] = static_cast<uint8_t>(qGreen(pixels[x]));
-        row_[3 * x + 2] = static_cast<uint8_t>(qBlue(pixels[x]));
+      const uchar* line = image.constScanLine(static_cast<int>(y));
+      if (grey) {
+        // The encoder's predictor works in place: the picture stays as it is.
+        std::memcpy(row_.data(), line, width);
+      } else {
+        const auto* pixels = reinterpret_cast<const QRgb*>(line);
+        for (uint32_t x = 0; x < width; ++x) {
+          row_[3 * x] = static_cast<uint8_t>(qRed(pixels[x]));
+          row_[3 * x + 1] = static_cast<uint8_t>(qGreen(pixels[x]));
+          row_[3 * x + 2] = static_cast<uint8_t>(qBlue(pixels[x]));
+        }
       }
       if (TIFFWriteScanline(tif_, row_.data(), y, 0) < 0) Fail(tiffError.c_str());
     }
@@ -122,10 +133,10 @@ void WriteTiff(const Document& doc, const std::string& path, int dpi) {
                                 ": a TIFF file is written to a regular file only");
   {
     TiffFile tiff(file.fd(), path);
-    QImage image;
+    QImage image, grey;
     for (size_t i = 0; i < doc.pages.size(); ++i) {
       RasterisePage(doc, i, dpi, image, path);
-      tiff.AddPage(image, dpi, i, doc.pages.size());
+      tiff.AddPage(GreyPage(image, grey) ? grey : image, dpi, i, doc.pages.size());
     }
     tiff.Close();
   }
