@@ -36,9 +36,11 @@ int Exit(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Amounts are grouped with no-break spaces; read them as plain ones.
+// Amounts are grouped with no-break spaces (as a browser's HTML serialiser
+// writes them, too); read them as plain ones.
 std::string PlainSpaces(std::string text) {
-  for (size_t at; (at = text.find("\xC2\xA0")) != std::string::npos;) text.replace(at, 2, " ");
+  for (const std::string_view nbsp : {"\xC2\xA0", "&nbsp;"})
+    for (size_t at; (at = text.find(nbsp)) != std::string::npos;) text.replace(at, nbsp.size(), " ");
   return text;
 }
 
@@ -390,22 +392,31 @@ TEST_F(ExportDevicesTest, ChromiumShowsTheWebPagesAsPrinted) {
   if (!Installed("chromium")) GTEST_SKIP() << "chromium missing";
   ASSERT_EQ(Payslips("--output=w.html"), 0);
   ASSERT_EQ(Payslips("--output=w.xhtml"), 0);
+  ASSERT_EQ(Payslips("--output=w.svg"), 0);
   ASSERT_EQ(Payslips("--output=w96.png --dpi=96"), 0);
   const Chromium chromium(Path("chromium-profile"));
-  // The XHTML goes through the browser's XML parser: a fault there shows an
-  // error page instead of the text.
-  const std::string dom = PlainSpaces(chromium.Dom(Path("w.xhtml")));
-  EXPECT_EQ(dom.find("parsererror"), std::string::npos) << dom.substr(0, 2000);
-  for (const char* expected : kPayslipTexts) EXPECT_NE(dom.find(expected), std::string::npos) << expected;
+  // The XHTML and the SVG go through the browser's XML parser: a fault there
+  // shows an error page instead of the text.
+  for (const char* file : {"w.html", "w.xhtml", "w-1.svg"}) {
+    SCOPED_TRACE(file);
+    const std::string dom = PlainSpaces(chromium.Dom(Path(file)));
+    EXPECT_EQ(dom.find("parsererror"), std::string::npos) << dom.substr(0, 2000);
+    for (const char* expected : kPayslipTexts)
+      EXPECT_NE(dom.find(expected), std::string::npos) << expected;
+  }
 
   const QImage printed(QString::fromStdString(Path("w96-1.png")));
   ASSERT_FALSE(printed.isNull());
-  ASSERT_TRUE(chromium.Screenshot(Path("w.html"), Path("shot.png"), printed.size()));
-  const QImage shown(QString::fromStdString(Path("shot.png")));
-  ASSERT_EQ(shown.size(), printed.size());
-  EXPECT_LT(DifferentBlocks(shown, printed), 0.01);
-  // The comparison sees a misplaced page: the same page shifted by 2 mm.
-  EXPECT_GT(DifferentBlocks(shown, printed.copy(0, 8, printed.width(), printed.height())), 0.01);
+  for (const char* file : {"w.html", "w-1.svg"}) {
+    SCOPED_TRACE(file);
+    const std::string shot = Path(std::string(file) + ".shot.png");
+    ASSERT_TRUE(chromium.Screenshot(Path(file), shot, printed.size()));
+    const QImage shown(QString::fromStdString(shot));
+    ASSERT_EQ(shown.size(), printed.size());
+    EXPECT_LT(DifferentBlocks(shown, printed), 0.01);
+    // The comparison sees a misplaced page: the same page shifted by 2 mm.
+    EXPECT_GT(DifferentBlocks(shown, printed.copy(0, 8, printed.width(), printed.height())), 0.01);
+  }
 }
 
 }  // namespace

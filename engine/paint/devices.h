@@ -37,7 +37,8 @@ std::vector<std::string> WritePageImages(const Document& doc, const std::string&
 // Every page in one multi-page TIFF at `dpi`, LZW-compressed.
 void WriteTiff(const Document& doc, const std::string& path, int dpi = 150);
 
-// One SVG per page (Qt SVG), named as WritePng names them.
+// One SVG per page, texts as text (engine/paint/svg_drawing.h), named as
+// WritePng names them.
 std::vector<std::string> WriteSvg(const Document& doc, const std::string& path,
                                   std::string_view extension = "svg");
 

@@ -1,50 +1,37 @@
-// The SVG device: one drawing per page through Qt SVG and the one paint
-// path, "OUT.svg" → "OUT-1.svg", "OUT-2.svg", … in millimetres of the paper.
-#include <QBuffer>
-#include <QByteArray>
-#include <QPainter>
-#include <QSvgGenerator>
-
+// The SVG device: one drawing per page (engine/paint/svg_drawing.h), "OUT.svg"
+// → "OUT-1.svg", "OUT-2.svg", …, in µm of the paper and sized in millimetres;
+// its texts real, selectable text.
 #include "engine/paint/devices.h"
 #include "engine/paint/page_files.h"
-#include "engine/paint/painter.h"
 #include "engine/paint/paper.h"
-#include "platform/errors.h"
-#include "platform/win1250.h"
+#include "engine/paint/svg_drawing.h"
 
 namespace engine {
-namespace {
-
-// The drawing's user unit: positions to 0.01 mm, the precision of the layout's
-// lines and far finer than any printer's dot.
-constexpr double kUnitsPerMm = 100;
-
-}  // namespace
 
 std::vector<std::string> WriteSvg(const Document& doc, const std::string& path,
                                   std::string_view extension) {
   KeepHeapForBatch(doc.pages.size());
-  QByteArray bytes;
-  return WritePageFiles(doc.pages.size(), path, extension, [&](size_t i, const std::string& name) {
+  SvgDrawing drawing(doc);
+  std::string styles;
+  drawing.AppendStyles(styles);
+  std::string out;
+  return WritePageFiles(doc.pages.size(), path, extension, [&](size_t i, const std::string&) {
     const Page& page = doc.pages[i];
-    bytes.clear();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    const double width = page.width / 1000.0 * kUnitsPerMm, height = page.height / 1000.0 * kUnitsPerMm;
-    // The generator's resolution turns the size into millimetres: units per inch.
-    svg.setResolution(static_cast<int>(kUnitsPerMm * 25.4));
-    svg.setSize(QSize(static_cast<int>(width + 0.5), static_cast<int>(height + 0.5)));
-    svg.setViewBox(QRectF(0, 0, width, height));
-    svg.setTitle(QString::fromStdString(doc.title));
-    svg.setDescription(QStringLiteral("Tiskform, strana %1").arg(i + 1));
-    QPainter painter;
-    if (!painter.begin(&svg))
-      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(name));
-    PaintPage(doc, static_cast<int>(i), painter, PaperRect(page, kUnitsPerMm * 25.4));
-    painter.end();
-    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    out.clear();
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"";
+    out += Millimetres(page.width) + "\" height=\"" + Millimetres(page.height) +
+           "\" viewBox=\"0 0 " + std::to_string(page.width) + " " + std::to_string(page.height) +
+           "\">\n<title>";
+    AppendXmlText(out, doc.title);
+    out += "</title>\n<desc>Tiskform, strana " + std::to_string(i + 1) + "</desc>\n<style>\n";
+    out += styles;
+    out += "</style>\n<defs>\n";
+    drawing.AppendPictures(out, &page);
+    out += "</defs>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+    drawing.AppendItems(out, page);
+    out += "</svg>\n";
+    return std::string_view(out);
   });
 }
 
