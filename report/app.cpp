@@ -22,6 +22,7 @@
 #include "platform/win1250.h"
 #include "report/data_export.h"
 #include "report/exit_codes.h"
+#include "report/home_folder.h"
 #include "report/print_devices.h"
 #include "report/print_job.h"
 #include "report/run.h"
@@ -53,8 +54,10 @@ const char* const kHelp =
     "  --help         this text\n"
     "  --version      the program's version\n"
     "\n"
-    "TISKFORM_DEVICE and TISKFORM_OUTPUT stand in for the options; TISKFORM_HOME\n"
-    "is the folder with RB\\, TISKFORM.INI and TISKFORM.LOG (default: the program's).\n";
+    "TISKFORM_DEVICE and TISKFORM_OUTPUT stand in for the options. TISKFORM_HOME\n"
+    "is the folder with RB\\, TISKFORM.INI and TISKFORM.LOG; without it, the\n"
+    "program's folder, or the current folder when the program is installed (in\n"
+    "/usr/bin or another system folder, or one the user cannot write to).\n";
 
 // Windows need a display: an X server or a Wayland compositor.
 bool DisplayAvailable() {
@@ -185,20 +188,6 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
   return true;
 }
 
-std::string ProgramFolder(const char* argv0) {
-  if (const char* home = std::getenv("TISKFORM_HOME"); home && *home) {
-    std::string f = Utf8ToWin1250(home);
-    if (f.back() != '/' && f.back() != '\\') f += '/';
-    return f;
-  }
-  char buf[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::string exe =
-      n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0 ? argv0 : "");
-  const size_t slash = exe.rfind('/');
-  return Utf8ToWin1250(slash == std::string::npos ? "./" : exe.substr(0, slash + 1));
-}
-
 int RunTiskform(int argc, const char* const* argv) {
   Options o;
   std::string error;
@@ -239,14 +228,14 @@ int RunTiskform(int argc, const char* const* argv) {
   if (windows) {
     std::vector<std::string> args;
     for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
-    return RunScreenDevice(std::move(args), ProgramFolder(argc > 0 ? argv[0] : nullptr));
+    return RunScreenDevice(std::move(args), HomeFolder(argc > 0 ? argv[0] : nullptr));
   }
   auto sink = std::make_shared<SinkToUi>(ui);
   platform::SetMessageSink(sink);
 
   std::vector<std::string> args;
   for (const std::string& a : o.positional) args.push_back(Utf8ToWin1250(a));
-  TFTiskform form(std::move(args), ProgramFolder(argc > 0 ? argv[0] : nullptr), ui);
+  TFTiskform form(std::move(args), HomeFolder(argc > 0 ? argv[0] : nullptr), ui);
   const bool dataDevice = IsDataDevice(o.device);
   const RunOutcome outcome = form.FormShow(!dataDevice);
   int code = kExitOk;

@@ -24,9 +24,6 @@ struct Options {
 // a bad option.
 bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
 
-// The folder beside the program: $TISKFORM_HOME, else the executable's folder.
-std::string ProgramFolder(const char* argv0);
-
 int RunTiskform(int argc, const char* const* argv);
 
 }  // namespace report

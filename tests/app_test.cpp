@@ -77,6 +77,31 @@ TEST_F(AppTest, JsonExportOfAPayslipJob) {
   EXPECT_NE(text.find(",31250.5,"), std::string::npos);
 }
 
+// Without TISKFORM_HOME a program in a folder of its own finds RB\ beside
+// itself, wherever it is started from and by whatever link.
+TEST_F(AppTest, TheProgramsOwnFolderHoldsItsTemplates) {
+  WriteTable(data_, "F_VP", "VP.DAT", {{}});
+  std::filesystem::copy_file(TISKFORM_EXE, home_ + "/tiskform");
+  std::filesystem::create_directories(dir_ / "links");
+  std::filesystem::create_symlink(home_ + "/tiskform", dir_ / "links/tiskform");
+  struct Case {
+    const char* name;
+    std::string program, env;
+  } cases[] = {
+      {"the program's folder", home_ + "/tiskform", "-u TISKFORM_HOME"},
+      {"through a link elsewhere", dir_ / "links/tiskform", "-u TISKFORM_HOME"},
+      {"an empty TISKFORM_HOME", home_ + "/tiskform", "TISKFORM_HOME="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cmd = "cd '" + dir_.path() + "' && env " + c.env + " LANG=C.UTF-8 '" +
+                            c.program + "' --device=json C1W F data VP.DAT SKSOUBOR >out 2>err";
+    const int status = std::system(cmd.c_str());
+    ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir_ / "err");
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(dir_ / "out"))["template"], home_ + "/RB/C1W.RTM");
+  }
+}
+
 TEST_F(AppTest, ExitCodes) {
   EXPECT_EQ(Tiskform("A B C").code, 0);  // the usage message
   EXPECT_NE(Tiskform("A B C").err.find("Tiskform: ####CHYBA - Příliš málo parametrů"),
