@@ -11,3 +11,7 @@ install_packages() {
     apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
   fi
 }
+
+# What scripts/package.sh needs besides the build: Debian's build flags,
+# shared-library dependencies and package checks, and man for the pages.
+packaging_packages=(dpkg-dev lintian man-db file)

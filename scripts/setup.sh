@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian, as root) and builds the given preset
-# (default: "default"). The fuzz preset adds clang and its runtime libraries
-# (libFuzzer and the sanitizers), through Debian's unversioned packages.
+# (default: "default"; "none" only installs). The fuzz preset adds clang and
+# its runtime libraries (libFuzzer and the sanitizers), through Debian's
+# unversioned packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +21,7 @@ if [ "$preset" = fuzz ]; then
 fi
 . scripts/packages.sh
 install_packages "${packages[@]}"
+[ "$preset" = none ] && exit 0
 
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"

@@ -12,7 +12,7 @@ const char* const kUsage =
     "usage: rtm check [--verbose] [--json] TEMPLATE...\n"
     "       rtm render TEMPLATE [--data=[PIPELINE=]FILE.json]... [--link=DETAIL.F=MASTER.F]...\n"
     "                  [--device=NAME] --output=FILE [--dpi=N] [--quality=N] [--pdfa]\n"
-    "                  [--sheet-per-page]\n"
+    "                  [--sheet-per-page] [--locale=NAME]\n"
     "\n"
     "  check      read each template as the print run does: OK or the error\n"
     "  --verbose  also the paper, the bands, their components and every note\n"
@@ -24,7 +24,9 @@ const char* const kUsage =
     "  --data     FILE.json: every pipeline reads it; PIPELINE=FILE.json: the\n"
     "             records of that pipeline (one option for each)\n"
     "  --link     a detail pipeline's field equal to its master's: a subreport on\n"
-    "             the detail prints the records of the master's current record\n";
+    "             the detail prints the records of the master's current record\n"
+    "  --locale   print numbers, dates and captions as that locale does (pt_BR,\n"
+    "             en_US.UTF-8); default the environment's, C and Czech tiskform's\n";
 
 }  // namespace
 
