@@ -213,6 +213,54 @@ TEST(Layout, NestedGroupsStartingTogetherEjectOnePage) {
   }
 }
 
+// The outline: each group of the main report where its first band stands,
+// outer and inner groups, a group with no header band, a group that starts
+// a page and one that continues over a page.
+TEST(Layout, OutlineListsWhereEachGroupStarts) {
+  std::vector<std::pair<std::string, double>> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back({"A", 1});  // group A runs over two pages
+  rows.push_back({"B", 2.5});
+  rows.push_back({"B", 3});
+  for (bool newPage : {false, true}) {
+    SCOPED_TRACE(newPage);
+    Report r = GroupReport(newPage, false);
+    Group inner;  // no header band: it starts at its first detail
+    inner.name = "grpAmount";
+    inner.breakName = "Amount";
+    r.groups.push_back(inner);
+    TableSource src = Departments(rows);
+    FixedMeasurer m;
+    const Document doc = LayOutReport(r, &src, m, Options());
+    struct Expected {
+      int level;
+      std::string caption;
+      int page;
+      int32_t y;
+    };
+    // The header "A" and the details "1", "2,5", "3": their tops are their baselines less the ascent.
+    const Found a = Find(doc, "A"), b = Find(doc, "B"), one = Find(doc, "1"),
+              twoHalf = Find(doc, "2,5"), three = Find(doc, "3");
+    const std::vector<Expected> expected = {
+        {0, "A", a.page, a.baseline - 3000},         {1, "1", one.page, one.baseline - 3000},
+        {0, "B", b.page, b.baseline - 3000},         {1, "2,5", twoHalf.page, twoHalf.baseline - 3000},
+        {1, "3", three.page, three.baseline - 3000},
+    };
+    EXPECT_EQ(b.page, newPage ? 2 : 1);
+    ASSERT_EQ(doc.outline.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(doc.outline[i].level, expected[i].level);
+      EXPECT_EQ(doc.outline[i].caption, expected[i].caption);
+      EXPECT_EQ(doc.outline[i].page, expected[i].page);
+      EXPECT_EQ(doc.outline[i].y, expected[i].y);
+    }
+  }
+  // Without groups there is no outline.
+  TableSource src = Numbers(3);
+  FixedMeasurer m;
+  EXPECT_TRUE(LayOutReport(ListReport(), &src, m, Options()).outline.empty());
+}
+
 TEST(Layout, ReprintedGroupHeaderAndThePageHeaderRecord) {
   std::vector<std::pair<std::string, double>> rows;
   for (int i = 0; i < 20; ++i) rows.push_back({"A", i});

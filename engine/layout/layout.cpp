@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <functional>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/layout/band_renderer.h"
@@ -132,6 +133,10 @@ class Layouter {
   std::vector<int32_t> flowDx_;
   std::vector<int> flowRecord_;  // the main report's record when the item was made
   std::vector<bool> isGroupHeader_;
+  // The main report's groups as they open: the flow's size then, and the
+  // entry whose page and height the page breaking gives.
+  std::vector<std::pair<size_t, OutlineEntry>> outlineStarts_;
+  void PlaceOutline(const std::vector<PagePlan>& plans);
   FlowItem pending_;  // flags of a group without a header band, for the next item
 
   // The page bands' calculations: a page footer's total is the main
@@ -563,6 +568,14 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
     }
     for (size_t g = level; g < groups; ++g) {
       const Group& grp = r.groups[g];
+      if (&w == mainWalk_) {
+        OutlineEntry entry;
+        entry.level = static_cast<int>(g);
+        if (field[g] >= 0)
+          entry.caption = FormatFieldValue(key(g, rec), sets_[w.set].fields[static_cast<size_t>(field[g])].kind,
+                                           "", options_.separators);
+        outlineStarts_.emplace_back(flow_.size(), std::move(entry));
+      }
       groupStart[g] = flow_.size();
       groupBegin[g] = rec;
       if (const Band* header = bandAt(grp.headerBand); header && header->visible) {
@@ -611,6 +624,31 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
     EmitBand(*summary, lastRecord, begin, end, w, item);
   }
   if (depth == 0) mainWalk_ = nullptr;
+}
+
+// A group starts where the first band it printed (or, printing none, the
+// next band of the report) stands on the pages.
+void Layouter::PlaceOutline(const std::vector<PagePlan>& plans) {
+  if (outlineStarts_.empty() || plans.empty()) return;
+  std::vector<std::pair<int, int32_t>> placed(flow_.size(), {-1, 0});
+  for (size_t page = 0; page < plans.size(); ++page)
+    for (const Placement& p : plans[page].placements)
+      if (p.slot == Slot::kFlow && p.item >= 0 && placed[static_cast<size_t>(p.item)].first < 0)
+        placed[static_cast<size_t>(p.item)] = {static_cast<int>(page), p.y};
+  // Where each flow item, or the first placed one after it, stands.
+  const std::pair<int, int32_t> end = {static_cast<int>(plans.size()) - 1,
+                                       report_.printerSetup.marginTop};
+  std::pair<int, int32_t> next = end;
+  for (size_t i = placed.size(); i-- > 0;) {
+    if (placed[i].first >= 0)
+      next = placed[i];
+    else
+      placed[i] = next;
+  }
+  for (auto& [flowIndex, entry] : outlineStarts_) {
+    std::tie(entry.page, entry.y) = flowIndex < placed.size() ? placed[flowIndex] : end;
+    doc_.outline.push_back(std::move(entry));
+  }
 }
 
 // Page bands print on every page from the records and totals of that page;
@@ -727,6 +765,7 @@ Document Layouter::Run() {
   }
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
+  PlaceOutline(plans);
   // The parts of the split bands, cut all at once when the first is placed.
   struct SplitBand {
     std::vector<int32_t> cuts{0};

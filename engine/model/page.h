@@ -90,6 +90,16 @@ struct Page {
   std::vector<PageItem> items;    // in painting order
 };
 
+// Where a group of the report starts: its break value as a caption, the
+// page and the height on it. The outline of a document (the preview's
+// outline panel, PDF bookmarks) is the list of these in document order.
+struct OutlineEntry {
+  int level = 0;        // 0 for the outermost group, 1 for a group inside it, …
+  std::string caption;  // the break value as printed without a display format (UTF-8)
+  int page = 0;         // index into Document::pages
+  int32_t y = 0;        // µm from the paper's top: the top of the group's first band
+};
+
 class PaintCache;
 
 struct Document {
@@ -98,6 +108,7 @@ struct Document {
   std::vector<std::string> formats;  // display formats of RunValue
   std::vector<std::shared_ptr<const std::string>> images;  // image file bytes
   std::vector<Page> pages;
+  std::vector<OutlineEntry> outline;  // the main report's groups
 
   int FontIndex(const FontSpec& font);  // adds it when new
   int FormatIndex(std::string_view format);  // adds it when new; -1 for ""
