@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPageSize>
+#include <QPrinter>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "engine/paint/font_face.h"
 #include "engine/paint/font_map.h"
 #include "engine/paint/gui_session.h"
+#include "engine/paint/print_pages.h"
 #include "engine/paint/qt_text_measurer.h"
 #include "platform/errors.h"
 #include "test_util.h"
@@ -870,6 +873,74 @@ TEST_F(PaintTest, AnImageOnEveryPageIsStoredOnce) {
   const auto one = pdfSize(1);
   EXPECT_GT(one, 30000u);
   EXPECT_LT(pdfSize(20), one + 20 * 2000);
+}
+
+TEST(PageRanges, ReadsRangesAndRefusesWhatIsNoPage) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::vector<int> pages;  // 0-based
+  } cases[] = {
+      {"1-3, 5", true, {0, 1, 2, 4}},
+      {" 4 ", true, {3}},
+      {"5-", true, {4, 5}},
+      {"2-2,1", true, {1, 0}},
+      {"3-1", false, {}},
+      {"0", false, {}},
+      {"7", false, {}},
+      {"1,,2", false, {}},
+      {"x", false, {}},
+      {"", false, {}},
+      {"-2", false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    engine::PageSelection pages = {99};
+    EXPECT_EQ(engine::ParsePageRanges(c.text, 6, pages), c.ok);
+    EXPECT_EQ(pages, c.ok ? c.pages : std::vector<int>{99});  // untouched when refused
+  }
+}
+
+// Three pages "Strana 1" to "Strana 3" printed to a PDF file through a
+// QPrinter, as the preview's print dialog prints: the pages asked for, the
+// copies in order; a page a few µm off A4 (a template measured in inches)
+// goes out as A4, which printers know by name.
+TEST_F(PaintTest, PrintPagesSelectionCopiesAndPaper) {
+  Document doc;
+  for (int i = 1; i <= 3; ++i) {
+    Page page;
+    page.width = 210058;  // 8.27 in
+    page.height = 296926;  // 11.69 in
+    page.items.push_back(Text(doc, 20000, 30000, "Strana " + std::to_string(i)));
+    doc.pages.push_back(page);
+  }
+  struct Case {
+    const char* name;
+    engine::PageSelection pages;
+    int copies;
+    bool collate;
+    std::string order;  // page numbers in print order
+  } cases[] = {
+      {"all", {}, 1, false, "123"},
+      {"selection", {1, 2}, 1, false, "23"},
+      {"outside the document", {2, 7, -1}, 1, false, "3"},
+      {"copies collated", {0, 1}, 2, true, "1212"},
+      {"copies uncollated", {0, 1}, 2, false, "1122"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_ / (std::string(c.name) + ".pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(QString::fromStdString(path));
+    printer.setCollateCopies(c.collate);
+    engine::PrintPages(doc, printer, c.pages, c.copies);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    const std::string text = testutil::Shell("pdftotext '" + path + "' - 2>/dev/null");
+    std::string order;
+    for (size_t at = text.find("Strana "); at != std::string::npos; at = text.find("Strana ", at + 1))
+      order += text[at + 7];
+    EXPECT_EQ(order, c.order) << text;
+  }
 }
 
 TEST_F(PaintTest, UnknownPrinterIsNamed) {

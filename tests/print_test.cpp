@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cups/cups.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,19 @@ std::string PdfInfo(const std::string& pdf, const std::string& key) {
   if (at == std::string::npos) return {};
   size_t b = info.find_first_not_of(' ', at + key.size() + 1);
   return info.substr(b, info.find('\n', b) - b);
+}
+
+// The CUPS queue that writes every job as a PDF file, and the folder of its
+// files (scripts/cups-pdf-queue.sh).
+std::pair<std::string, std::string> PdfQueue() {
+  const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
+  const char* outDir = std::getenv("TISKFORM_TEST_PRINTER_OUT");
+  return {queue ? queue : "TiskformPDF", outDir ? outDir : "/var/spool/cups-pdf/tiskform"};
+}
+
+bool QueueExists(const std::string& printer) {
+  return testutil::Shell("lpstat -p '" + printer + "' 2>/dev/null").find("printer " + printer + " ") !=
+         std::string::npos;
 }
 
 class PrintTest : public ProgramTest {
@@ -346,12 +362,8 @@ TEST_F(PrintTest, DemoPayslipJobPrintsItsValues) {
 }
 
 TEST_F(PrintTest, PrinterDeviceThroughCups) {
-  const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
-  const std::string printer = queue ? queue : "TiskformPDF";
-  const char* outDir = std::getenv("TISKFORM_TEST_PRINTER_OUT");
-  const std::string out = outDir ? outDir : "/var/spool/cups-pdf/tiskform";
-  if (testutil::Shell("lpstat -p '" + printer + "' 2>/dev/null").find("printer " + printer + " ") ==
-      std::string::npos)
+  const auto [printer, out] = PdfQueue();
+  if (!QueueExists(printer))
     GTEST_SKIP() << "no CUPS queue " << printer << " (scripts/cups-pdf-queue.sh makes one)";
   WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 1}, {"Prijmeni", "Tisk"}}});
   // cups-pdf names its file after the job's title: the document name.
@@ -380,6 +392,160 @@ TEST_F(PrintTest, PrinterDeviceThroughCups) {
   }
   EXPECT_EQ(pages, "1");
   EXPECT_EQ(PdfInfo(pdf, "Page size"), "595 x 842 pts (A4)");
+  std::filesystem::remove(pdf);
+}
+
+// A word of `pdftotext -bbox`, in points from the page's top-left corner.
+struct Word {
+  double xMin, yMin, xMax, yMax;
+};
+
+std::vector<Word> PdfWords(const std::string& pdf, int page) {
+  const std::string xml = testutil::Shell("pdftotext -bbox -f " + std::to_string(page) + " -l " +
+                                          std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+  static const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">");
+  std::vector<Word> words;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it)
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  return words;
+}
+
+// The first and last rows (in points) with ink in a box of the page, -1 and -1 when none.
+std::pair<double, double> InkRows(const QImage& page, double dpi, double left, double top,
+                                  double right, double bottom) {
+  const double px = dpi / 72.0;
+  int first = -1, last = -1;
+  for (int y = std::max(0, int(top * px)); y <= std::min(page.height() - 1, int(bottom * px)); ++y)
+    for (int x = std::max(0, int(left * px)); x <= std::min(page.width() - 1, int(right * px)); ++x)
+      if (qGray(page.pixel(x, y)) < 128) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first < 0 ? -1 : first / px, last < 0 ? -1 : last / px};
+}
+
+// A CUPS job's attribute as text, empty when the job has none.
+std::string JobAttribute(int jobId, const char* name) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+  std::string value;
+  if (ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
+    if (ipp_attribute_t* attr = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+      char text[256];
+      ippAttributeString(attr, text, sizeof text);
+      value = text;
+    }
+    ippDelete(response);
+  }
+  return value;
+}
+
+// The demo payslips printed on the CUPS queue that writes PDF files stand
+// where the template puts them, as the PDF device draws them: no "fit to
+// page" by Qt or CUPS, no shift. The queue's files come through PostScript
+// with the texts' letters re-encoded, so words are matched by place: every
+// word the queue printed starts and ends within 0.3 mm of a word the PDF
+// device drew (x from pdftotext -bbox), and its ink rows lie within 0.3 mm
+// of that word's (the fonts' boxes of the re-encoded texts say nothing of
+// their height). Needs scripts/cups-pdf-queue.sh.
+TEST_F(PrintTest, DemoPayslipsPrintAtTheirActualSizeThroughCups) {
+  const auto [printer, out] = PdfQueue();
+  if (!QueueExists(printer))
+    GTEST_SKIP() << "no CUPS queue " << printer << " (scripts/cups-pdf-queue.sh makes one)";
+  ASSERT_EQ(std::system(("'" MAKE_DEMO_DATA_EXE "' '" + dir_.path() + "' >/dev/null").c_str()), 0);
+  std::filesystem::remove_all(home_ + "/RB");
+  std::filesystem::copy(DEMO_FORMS_DIR, home_ + "/RB");
+  ProgramRun r = Tiskform("--device=pdf --output=pasky.pdf C1W F data VYPLPAS.DAT SKSOUBOR");
+  ASSERT_EQ(r.code, 0) << r.err;
+  cups_job_t* jobs = nullptr;
+  int lastJob = 0;
+  for (int i = 0, n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.c_str(), 0, CUPS_WHICHJOBS_ALL); i < n; ++i)
+    lastJob = std::max(lastJob, jobs[i].id);
+  cupsFreeJobs(0, jobs);
+  r = Tiskform("--device=printer --printer=" + printer + " C1W F data VYPLPAS.DAT SKSOUBOR");
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  // Our job: the queue's first after lastJob with the payslips' title.
+  int job = 0;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  for (int i = 0; i < n; ++i)
+    if (jobs[i].id > lastJob && std::string(jobs[i].title) == "Výplatní pásky" && (!job || jobs[i].id < job))
+      job = jobs[i].id;
+  cupsFreeJobs(n, jobs);
+  ASSERT_NE(job, 0) << "no job on " << printer;
+  EXPECT_EQ(JobAttribute(job, "print-scaling"), "none");
+  EXPECT_EQ(JobAttribute(job, "fit-to-page"), "false");
+
+  std::string pdf;
+  const std::string suffix = "job_" + std::to_string(job) + ".pdf";
+  for (int i = 0; i < 600 && PdfInfo(pdf, "Pages").empty(); ++i) {
+    ::usleep(100'000);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(out, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.size() > suffix.size() && name.ends_with("-" + suffix)) pdf = e.path();
+    }
+  }
+  ASSERT_FALSE(pdf.empty()) << "the queue wrote no PDF into " << out;
+  const std::string drawn = dir_ / "pasky.pdf";
+  EXPECT_EQ(PdfInfo(pdf, "Pages"), PdfInfo(drawn, "Pages"));
+  EXPECT_EQ(PdfInfo(pdf, "Page size"), "595 x 842 pts (A4)");
+
+  constexpr double kTolerance = 0.3 / 25.4 * 72;  // 0.3 mm in points
+  constexpr double kDpi = 300;
+  const std::vector<Word> expected = PdfWords(drawn, 1), printed = PdfWords(pdf, 1);
+  // Label4 "Osobní číslo" of the template: 10 mm margin, 1 mm into its band.
+  ASSERT_FALSE(expected.empty());
+  bool label = false;
+  for (const Word& w : expected) label |= std::abs(w.xMin - 11 / 25.4 * 72) < kTolerance;
+  EXPECT_TRUE(label);
+  for (const char* which : {"drawn", "printed"})
+    testutil::Shell("pdftoppm -r 300 -gray -f 1 -l 1 -singlefile '" +
+                    std::string(which[0] == 'd' ? drawn : pdf) + "' '" + (dir_ / which) + "' 2>/dev/null");
+  const QImage drawnPage(QString::fromStdString(dir_ / "drawn.pgm"));
+  const QImage printedPage(QString::fromStdString(dir_ / "printed.pgm"));
+  ASSERT_FALSE(drawnPage.isNull());
+  ASSERT_EQ(drawnPage.size(), printedPage.size());
+  // The queue's fonts split and join words a little differently (a glyph
+  // with no letter is left out): each printed word shares an edge with a
+  // drawn word on its line, nearly all of them both.
+  size_t both = 0;
+  double worst = 0;
+  for (const Word& p : printed) {
+    SCOPED_TRACE(std::to_string(p.xMin) + "," + std::to_string(p.yMin));
+    const Word *start = nullptr, *end = nullptr;
+    // The nearest on the lines its (taller) box covers.
+    for (const Word& e : expected) {
+      if (e.yMin >= p.yMax || e.yMax <= p.yMin) continue;
+      if (std::abs(e.xMin - p.xMin) <= kTolerance &&
+          (!start || std::abs(e.xMin - p.xMin) < std::abs(start->xMin - p.xMin)))
+        start = &e;
+      if (std::abs(e.xMax - p.xMax) <= kTolerance &&
+          (!end || std::abs(e.xMax - p.xMax) < std::abs(end->xMax - p.xMax)))
+        end = &e;
+    }
+    ASSERT_TRUE(start || end) << "a printed word where none was drawn";
+    both += start && end;
+    const Word& drawnWord = start ? *start : *end;
+    worst = std::max(worst, start ? std::abs(start->xMin - p.xMin) : std::abs(end->xMax - p.xMax));
+    // Its ink rows, where the drawn word's are.
+    const auto want = InkRows(drawnPage, kDpi, drawnWord.xMin, drawnWord.yMin - kTolerance,
+                              drawnWord.xMax, drawnWord.yMax + kTolerance);
+    const auto got = InkRows(printedPage, kDpi, drawnWord.xMin, drawnWord.yMin - kTolerance,
+                             drawnWord.xMax, drawnWord.yMax + kTolerance);
+    ASSERT_GE(want.first, 0);
+    EXPECT_NEAR(got.first, want.first, kTolerance);
+    EXPECT_NEAR(got.second, want.second, kTolerance);
+    worst = std::max({worst, std::abs(got.first - want.first), std::abs(got.second - want.second)});
+  }
+  EXPECT_GT(printed.size(), expected.size() * 3 / 4);
+  EXPECT_GT(both, printed.size() * 9 / 10);
+  std::printf("printed words: %zu (%zu of them at both ends) of %zu drawn; farthest %.3f mm\n",
+              printed.size(), both, expected.size(), worst * 25.4 / 72);
   std::filesystem::remove(pdf);
 }
 

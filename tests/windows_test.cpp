@@ -29,7 +29,6 @@
 #include "report/windows/message_boxes.h"
 #include "report/windows/page_view.h"
 #include "report/windows/preview_window.h"
-#include "report/windows/print_pages.h"
 #include "report/windows/progress_window.h"
 #include "report/windows/qt_message_sink.h"
 #include "report/windows/qt_user_interface.h"
@@ -622,38 +621,6 @@ TEST_F(PreviewTest, EscapeClosesOnceWithTheCloseHandler) {
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(window_->result(), QDialog::Rejected);
   EXPECT_EQ(closings_, 1);
-}
-
-TEST(PrintPages, RangeAndCopies) {
-  testutil::TempDir dir;
-  const engine::Document doc = Payslips();
-  struct Case {
-    const char* name;
-    int from, to, copies;
-    bool collate;
-    std::vector<std::string> order;  // page names in print order
-  } cases[] = {
-      {"all", 0, 0, 1, false, {"1", "2", "3"}},
-      {"range", 2, 3, 1, false, {"2", "3"}},
-      {"past the end", 3, 9, 1, false, {"3"}},
-      {"copies collated", 1, 2, 2, true, {"1", "2", "1", "2"}},
-      {"copies uncollated", 1, 2, 2, false, {"1", "1", "2", "2"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = dir / (std::string(c.name) + ".pdf");
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFileName(QString::fromUtf8(path.c_str()));
-    printer.setCopyCount(c.copies);
-    printer.setCollateCopies(c.collate);
-    report::PrintPages(doc, printer, c.from, c.to);
-    const std::string text = PdfText(path);
-    std::vector<std::string> order;
-    for (size_t at = text.find("Strana "); at != std::string::npos;
-         at = text.find("Strana ", at + 1))
-      order.push_back(text.substr(at + 7, 1));
-    EXPECT_EQ(order, c.order) << text;
-  }
 }
 
 // ---- the whole windowed job ----------------------------------------------

@@ -20,9 +20,9 @@
 #include <exception>
 
 #include "engine/paint/devices.h"
+#include "engine/paint/print_pages.h"
 #include "report/windows/message_boxes.h"
 #include "report/windows/page_view.h"
-#include "report/windows/print_pages.h"
 #include "report/windows/qt_text.h"
 #include "report/windows/thumbnail_list.h"
 
@@ -351,16 +351,15 @@ void PreviewWindow::Print() {
                     QAbstractPrintDialog::PrintShowPageSize);
   dialog.setMinMax(1, PageCount());
   if (dialog.exec() != QDialog::Accepted) return;
-  int from = 0, to = 0;
+  engine::PageSelection pages;
   if (printer_->printRange() == QPrinter::PageRange) {
-    from = printer_->fromPage();
-    to = printer_->toPage();
+    for (int p = printer_->fromPage(); p <= printer_->toPage(); ++p) pages.push_back(p - 1);
   } else if (printer_->printRange() == QPrinter::CurrentPage) {
-    from = to = PageIndex() + 1;
+    pages = {PageIndex()};
   }
   Guarded([&] {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    PrintPages(doc_, *printer_, from, to);
+    engine::PrintPages(doc_, *printer_, pages, printer_->copyCount());
     QGuiApplication::restoreOverrideCursor();
   });
 }
