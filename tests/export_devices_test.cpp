@@ -365,6 +365,48 @@ TEST(LosslessPictures, ReadBackAsPainted) {
   }
 }
 
+// Dashed and dotted lines and box outlines reach the document in a form both
+// word processors draw dashed: straight ones as a frame's borders (a drawing
+// shape's line style is kept solid by LibreOffice), a slanting one as a
+// shape's line style.
+TEST(RtfDashes, LinesAndBoxesKeepTheirDashes) {
+  const engine::GuiSession session;
+  testutil::TempDir dir;
+  auto line = [](int32_t x1, int32_t y1, int32_t x2, int32_t y2, engine::PenStyle style) {
+    return engine::PageItem(engine::LineItem{x1, y1, x2, y2, 0x0000C0 /* red */, 500, style});
+  };
+  engine::ShapeItem box;
+  box.box = {20000, 50000, 40000, 10000};
+  box.filled = true;
+  box.fill = 0xE0E0E0;
+  box.outlineStyle = engine::PenStyle::kDashDot;
+  engine::Document doc;
+  doc.pages.push_back(engine::Page{210000, 297000, 1,
+                                   {line(10000, 20000, 110000, 20000, engine::PenStyle::kDash),
+                                    line(10000, 30000, 10000, 40000, engine::PenStyle::kDot),
+                                    line(10000, 60000, 50000, 90000, engine::PenStyle::kDashDotDot),
+                                    line(10000, 95000, 90000, 95000, engine::PenStyle::kSolid),
+                                    box}});
+  engine::WriteRtf(doc, dir / "d.rtf");
+  const std::string rtf = ReadFile(dir / "d.rtf");
+  // Frame of the dashed rule: 10 mm from the left, 20 mm from the top, 100 mm
+  // long, in twips; its border 0.5 mm thick in the line's colour (index 1).
+  const char* const expected[] = {
+      "\\posx567\\posy1134\\absw5669",
+      "\\brdrt\\brdrdash\\brdrw28\\brsp0\\brdrcf1",
+      "\\brdrl\\brdrdot\\brdrw28",
+      "\\box\\brdrdashd\\brdrw",
+      "{\\sp{\\sn lineDashing}{\\sv 4}}",
+      "\\red192\\green0\\blue0;",
+  };
+  for (const char* part : expected) EXPECT_NE(rtf.find(part), std::string::npos) << part << "\n" << rtf;
+  // The solid rule and the box's ground stay shapes with solid lines.
+  EXPECT_EQ(rtf.find("{\\sv 1}}{\\sp{\\sn lineDashing}"), std::string::npos);
+  size_t borders = 0;
+  for (size_t at = 0; (at = rtf.find("\\brdrw", at)) != std::string::npos; ++at) ++borders;
+  EXPECT_EQ(borders, 3u);
+}
+
 // Headless Chromium, started as few times as the checks allow: it is slow to start.
 class Chromium {
  public:

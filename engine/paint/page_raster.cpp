@@ -1,6 +1,9 @@
 #include "engine/paint/page_raster.h"
 
 #include <QPainter>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <cmath>
 
@@ -53,8 +56,7 @@ void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
   PaintPage(doc, static_cast<int>(index), painter, paper);
 }
 
-// Vectorised: the page's pixels pass through here one by one.
-[[gnu::optimize("tree-vectorize")]] bool GreyPage(const QImage& page, QImage& grey) {
+bool GreyPage(const QImage& page, QImage& grey) {
   if (grey.size() != page.size() || grey.format() != QImage::Format_Indexed8) {
     grey = QImage(page.size(), QImage::Format_Indexed8);
     if (grey.isNull()) return false;
@@ -68,10 +70,29 @@ void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
   for (int y = 0; y < page.height(); ++y) {
     const auto* in = reinterpret_cast<const quint32*>(page.constScanLine(y));
     uchar* out = grey.scanLine(y);
-    // The row is converted whole and checked once: a branch per pixel costs
-    // more than the conversion.
+    // A row is converted whole and checked once: every pixel of every page
+    // passes through here, sixteen at a time.
     quint32 differs = 0;
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+#ifdef __SSE2__
+    const __m128i blue = _mm_set1_epi32(0xFF), rgb = _mm_set1_epi32(0xFFFFFF);
+    __m128i wrong = _mm_setzero_si128();
+    for (; x + 16 <= width; x += 16) {
+      __m128i levels[4];
+      for (int k = 0; k < 4; ++k) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4 * k));
+        const __m128i b = _mm_and_si128(p, blue);
+        const __m128i same = _mm_or_si128(b, _mm_or_si128(_mm_slli_epi32(b, 8), _mm_slli_epi32(b, 16)));
+        wrong = _mm_or_si128(wrong, _mm_and_si128(_mm_xor_si128(p, same), rgb));
+        levels[k] = b;
+      }
+      const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(levels[0], levels[1]),
+                                             _mm_packs_epi32(levels[2], levels[3]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), bytes);
+    }
+    differs = static_cast<quint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(wrong, _mm_setzero_si128())) != 0xFFFF);
+#endif
+    for (; x < width; ++x) {
       const quint32 p = in[x];
       const quint32 b = p & 0xFF;
       differs |= (p ^ (b << 8 | b << 16)) & 0xFFFF00;

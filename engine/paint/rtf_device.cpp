@@ -1,11 +1,13 @@
 // The rtf device: one document of the pages for word processors. Every text
 // is a paragraph in a frame positioned on the page (\phpg\pvpg), pictures
-// too; lines, boxes and ellipses are drawing shapes behind the text; a page
+// too; lines, boxes and ellipses are drawing shapes behind the text, dashed
+// and dotted in the drawing's own line styles; a page
 // break between pages. Sizes in twips, texts as \uN. The paper is the first
 // page's.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 #include <string>
@@ -33,6 +35,26 @@ long Emu(int32_t um) {
 // A colour as the shapes' properties take it: red in the low byte.
 long ColorRef(Color c) {
   return Red(c) | (Green(c) << 8) | (Blue(c) << 16);
+}
+
+// A pen's dashes as a drawing shape's line style: the word processors' own
+// patterns, which grow with the line's width as the forms' printers drew
+// them; 0 for a solid line.
+int LineDashing(PenStyle style) {
+  switch (style) {
+    case PenStyle::kDash:
+      return 1;  // dashes three widths long
+    case PenStyle::kDot:
+      return 2;
+    case PenStyle::kDashDot:
+      return 3;
+    case PenStyle::kDashDotDot:
+      return 4;
+    case PenStyle::kSolid:
+    case PenStyle::kClear:
+      break;
+  }
+  return 0;
 }
 
 void AppendText(std::string& out, std::string_view utf8) {
@@ -72,13 +94,18 @@ class RtfWriter {
     if (doc_.fonts.empty()) out += "{\\f0\\fswiss\\fcharset238 Arial;}";
     // The text colours: index 0 is the automatic one (black).
     out += "}\n{\\colortbl;";
+    // The texts' colours and those of the dashed lines drawn as borders.
+    auto add = [&](Color c) {
+      if (c != kBlack && colors_.try_emplace(c, colors_.size() + 1).second)
+        out += "\\red" + std::to_string(Red(c)) + "\\green" + std::to_string(Green(c)) +
+               "\\blue" + std::to_string(Blue(c)) + ";";
+    };
     for (const Page& page : doc_.pages)
-      for (const PageItem& item : page.items)
-        if (const auto* run = std::get_if<TextRun>(&item);
-            run && run->color != kBlack && colors_.try_emplace(run->color, colors_.size() + 1).second)
-          out += "\\red" + std::to_string(Red(run->color)) + "\\green" +
-                 std::to_string(Green(run->color)) + "\\blue" + std::to_string(Blue(run->color)) +
-                 ";";
+      for (const PageItem& item : page.items) {
+        if (const auto* run = std::get_if<TextRun>(&item)) add(run->color);
+        if (const auto* line = std::get_if<LineItem>(&item)) add(line->color);
+        if (const auto* shape = std::get_if<ShapeItem>(&item)) add(shape->outline);
+      }
     out += "}\n{\\info{\\title ";
     AppendText(out, doc_.title);
     out += "}{\\author Tiskform}}\n";
@@ -129,7 +156,7 @@ class RtfWriter {
   }
 
   void Shape(std::string& out, int type, const Rect& box, bool flipH, bool filled, Color fill,
-             bool outlined, Color outline, int32_t outlineWidth) {
+             bool outlined, Color outline, int32_t outlineWidth, PenStyle style) {
     out += "{\\shp{\\*\\shpinst\\shpleft" + std::to_string(Twips(box.left)) + "\\shptop" +
            std::to_string(Twips(box.top)) + "\\shpright" +
            std::to_string(Twips(box.left + box.width)) + "\\shpbottom" +
@@ -149,18 +176,45 @@ class RtfWriter {
       property("lineColor", ColorRef(outline));
       // The thinnest line: a quarter of a point.
       property("lineWidth", outlineWidth > 0 ? Emu(outlineWidth) : 3175);
+      if (const int dashing = LineDashing(style)) property("lineDashing", dashing);
     }
     property("fBehindDocument", 1);
     out += "}}\n";
   }
 
+  // A dashed or dotted line or box outline as the borders of an empty frame:
+  // the one place where both word processors draw dashes (LibreOffice keeps a
+  // drawing shape's line solid). `sides`: "\\brdrt", "\\box", …
+  void BorderFrame(std::string& out, const Rect& box, const char* sides, PenStyle style,
+                   Color color, int32_t width) {
+    Frame(out, box.left, box.top, std::max(box.width, 1), std::max(box.height, 1));
+    out += sides;
+    out += style == PenStyle::kDash       ? "\\brdrdash"
+           : style == PenStyle::kDot      ? "\\brdrdot"
+           : style == PenStyle::kDashDot  ? "\\brdrdashd"
+                                          : "\\brdrdashdd";
+    // Border widths go from a hairline to 75 twips.
+    out += "\\brdrw" + std::to_string(std::clamp(Twips(width), 1L, 75L)) + "\\brsp0";
+    if (const auto c = colors_.find(color); c != colors_.end())
+      out += "\\brdrcf" + std::to_string(c->second);
+    out += "\\fs2\\par}\n";
+  }
+
   void Item(std::string& out, const LineItem& line) {
     if (line.style == PenStyle::kClear) return;
+    if (LineDashing(line.style) && (line.y1 == line.y2 || line.x1 == line.x2)) {
+      const bool across = line.y1 == line.y2;
+      const Rect box{std::min(line.x1, line.x2), std::min(line.y1, line.y2),
+                     across ? std::abs(line.x2 - line.x1) : 0,
+                     across ? 0 : std::abs(line.y2 - line.y1)};
+      return BorderFrame(out, box, across ? "\\brdrt" : "\\brdrl", line.style, line.color,
+                         line.width);
+    }
     const Rect box{std::min(line.x1, line.x2), std::min(line.y1, line.y2),
                    std::abs(line.x2 - line.x1), std::abs(line.y2 - line.y1)};
     // A line from the top right to the bottom left is the box's other diagonal.
     const bool flip = (line.x2 - line.x1) * (line.y2 - line.y1) < 0;
-    Shape(out, 20, box, flip, false, kWhite, true, line.color, line.width);
+    Shape(out, 20, box, flip, false, kWhite, true, line.color, line.width, line.style);
   }
 
   void Item(std::string& out, const ShapeItem& shape) {
@@ -169,8 +223,15 @@ class RtfWriter {
     const int type = shape.kind == ShapeKind::kEllipse     ? 3
                      : shape.kind == ShapeKind::kRoundRect ? 2
                                                            : 1;
+    // A box's dashed outline is a frame's border; its ground stays a shape.
+    if (outlined && type == 1 && LineDashing(shape.outlineStyle)) {
+      if (shape.filled)
+        Shape(out, type, shape.box, false, true, shape.fill, false, kBlack, 0, PenStyle::kSolid);
+      return BorderFrame(out, shape.box, "\\box", shape.outlineStyle, shape.outline,
+                         shape.outlineWidth);
+    }
     Shape(out, type, shape.box, false, shape.filled, shape.fill, outlined, shape.outline,
-          shape.outlineWidth);
+          shape.outlineWidth, shape.outlineStyle);
   }
 
   void Item(std::string& out, const ImageItem& item) {
