@@ -9,6 +9,8 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -157,6 +159,83 @@ TEST_F(ExportDevicesTest, EveryDeviceWritesTheDemoPayslips) {
       SCOPED_TRACE(file);
       EXPECT_EQ(Exit("xmllint --noout '" + Path(file) + "'"), 0);
     }
+}
+
+// The output's extension chooses the device in both programs, for every
+// extension of every device, in any case; a device that is not there is
+// refused naming every one that is.
+TEST_F(ExportDevicesTest, TheExtensionChoosesTheDevice) {
+  const std::string form = Path("one.rtm");
+  testutil::WriteFile(form,
+                      "object TppReport\n  object ppDetailBand1: TppDetailBand\n    mmHeight = 20000\n"
+                      "    object t: TppLabel\n      Caption = 'P'#345#237'jmen'#237\n"
+                      "      mmLeft = 10000\n      mmTop = 5000\n      mmWidth = 40000\n"
+                      "      mmHeight = 5000\n    end\n  end\nend\n");
+  const struct {
+    const char* output;
+    const char* device;
+    const char* written;  // the (first) file written
+    std::string magic;
+  } cases[] = {
+      {"e.pdf", "pdf", "e.pdf", "%PDF-"},
+      {"e.png", "png", "e-1.png", "\x89PNG"},
+      {"e.jpg", "jpeg", "e-1.jpg", "\xFF\xD8\xFF"},
+      {"e.jpeg", "jpeg", "e-1.jpeg", "\xFF\xD8\xFF"},
+      {"e.bmp", "bmp", "e-1.bmp", "BM"},
+      {"e.tif", "tiff", "e.tif", "II*"},
+      {"e.TIFF", "tiff", "e.TIFF", "II*"},
+      {"e.svg", "svg", "e-1.svg", "<?xml"},
+      {"e.html", "html", "e.html", "<!DOCTYPE html>"},
+      {"e.htm", "html", "e.htm", "<!DOCTYPE html>"},
+      {"e.xhtml", "xhtml", "e.xhtml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE"},
+      {"e.rtf", "rtf", "e.rtf", "{\\rtf1"},
+      {"e.xlsx", "xlsx", "e.xlsx", "PK\x03\x04"},
+      {"e.wk1", "wk1", "e.wk1", std::string("\0\0\2\0\6\4", 6)},
+      {"e.wq1", "wq1", "e.wq1", std::string("\0\0\2\0\x20\x51", 6)},
+      {"e.Ps", "ps", "e.Ps", "%!PS-Adobe"},
+  };
+  // Every extension of every device has its case.
+  for (const engine::ExportDevice& device : engine::ExportDevices()) {
+    std::string_view list = device.extensions;
+    while (!list.empty()) {
+      const std::string_view ext = list.substr(0, list.find(' '));
+      list.remove_prefix(std::min(list.size(), ext.size() + 1));
+      const bool covered = std::any_of(std::begin(cases), std::end(cases), [&](const auto& c) {
+        std::string out = c.output;
+        std::transform(out.begin(), out.end(), out.begin(), [](char ch) { return std::tolower(ch); });
+        return c.device == device.name && out.substr(out.rfind('.') + 1) == ext;
+      });
+      EXPECT_TRUE(covered) << device.name << " ." << ext;
+    }
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    ASSERT_EQ(engine::DeviceForPath(c.output), engine::FindExportDevice(c.device));
+    for (const bool rtm : {false, true}) {
+      SCOPED_TRACE(rtm ? "rtm render" : "tiskform");
+      std::filesystem::remove(Path(c.written));
+      std::string err;
+      const std::string output = std::string("--output=") + c.output + " --dpi=20";
+      const int code = rtm ? Exit("cd '" + dir_->path() + "' && env -u DISPLAY -u WAYLAND_DISPLAY '" RTM_EXE
+                                  "' render one.rtm " + output + " >/dev/null 2>err")
+                           : Payslips(output, &err);
+      if (rtm) err = ReadFile(Path("err"));
+      ASSERT_EQ(code, 0) << err;
+      EXPECT_EQ(ReadFile(Path(c.written)).substr(0, c.magic.size()), c.magic);
+    }
+  }
+  // A device that is not there names every one that is.
+  const std::string rtm = Shell("cd '" + dir_->path() + "' && '" RTM_EXE
+                                "' render one.rtm --device=docx --output=e.docx 2>&1");
+  std::string tiskform;
+  EXPECT_EQ(Payslips("--device=docx --output=e.docx", &tiskform), 2);
+  EXPECT_NE(rtm.find("rtm: unknown device docx (" + engine::ExportDeviceNames() + ")\n"),
+            std::string::npos)
+      << rtm;
+  EXPECT_NE(tiskform.find("unknown device docx (screen, printer, " + engine::ExportDeviceNames() +
+                          ", json, csv)"),
+            std::string::npos)
+      << tiskform;
 }
 
 TEST_F(ExportDevicesTest, OptionsAndDevicesThatDoNotFit) {
