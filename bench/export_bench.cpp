@@ -6,17 +6,13 @@
 //
 // `export_bench --child=DEVICE OUT PAGES` runs one job on its own.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "child_job.h"
 #include "engine/paint/export_devices.h"
 #include "engine/paint/gui_session.h"
-#include "form_document.h"
+#include "output_job.h"
 
 namespace {
 
@@ -42,31 +38,15 @@ void RunDevice(benchmark::State& state, std::string device) {
   const int pages = PagesFor(device);
   std::filesystem::remove_all(kFolder);
   std::filesystem::create_directories(kFolder);
-  const std::string out = (kFolder / ("out." + device)).string();
-  const benchjob::JobFigures figures = benchjob::RunChildJobs(state, [&] {
-    const std::string child = "--child=" + device;
-    const std::string count = std::to_string(pages);
-    ::execl("/proc/self/exe", "export_bench", child.c_str(), out.c_str(), count.c_str(),
-            static_cast<char*>(nullptr));
-  });
+  benchjob::RunOutputJob(state, "export_bench", device, (kFolder / ("out." + device)).string(),
+                         pages);
   std::filesystem::remove_all(kFolder);
-  state.counters["pages"] = pages;
-  state.counters["pages/cpu_s"] = pages * static_cast<double>(state.iterations()) / figures.cpuSeconds;
-  state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["peak_MB"] = figures.maxRssKb / 1024.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strncmp(argv[1], "--child=", 8) == 0) {
-    try {
-      return Child(argv[1] + 8, argv[2], std::atoi(argv[3]));
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      return 1;
-    }
-  }
+  if (const std::optional<int> code = benchjob::RunChildIfAsked(argc, argv, Child)) return *code;
   for (const engine::ExportDevice& device : engine::ExportDevices()) {
     const std::string name(device.name);
     benchmark::RegisterBenchmark(("BM_Export/" + name).c_str(),

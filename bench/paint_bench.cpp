@@ -9,20 +9,16 @@
 //
 // `paint_bench --child=ours|plain|png|pictures OUT PAGES` runs one job on its own.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "child_job.h"
-#include "form_document.h"
+#include "output_job.h"
 #include "engine/paint/devices.h"
 #include "engine/paint/font_map.h"
 #include "engine/paint/gui_session.h"
@@ -112,20 +108,7 @@ const std::string kOut =
     (std::filesystem::temp_directory_path() / "tiskform-paint-bench.pdf").string();
 
 void RunJob(benchmark::State& state, const char* mode, int pages) {
-  const benchjob::JobFigures figures = benchjob::RunChildJobs(state, [&] {
-    const std::string count = std::to_string(pages);
-    const std::string child = std::string("--child=") + mode;
-    ::execl("/proc/self/exe", "paint_bench", child.c_str(), kOut.c_str(), count.c_str(),
-            static_cast<char*>(nullptr));
-  });
-  const double cpu = figures.cpuSeconds;
-  const long maxRss = figures.maxRssKb;
-  // The machines are shared: pages per second of the job's own CPU time
-  // shows what a quiet machine would do.
-  state.counters["pages/cpu_s"] = pages * static_cast<double>(state.iterations()) / cpu;
-  state.counters["pages/s"] =
-      benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
-  state.counters["peak_MB"] = maxRss / 1024.0;
+  benchjob::RunOutputJob(state, "paint_bench", mode, kOut, pages);
 }
 
 void BM_PaintPathPdf(benchmark::State& state) {
@@ -164,14 +147,7 @@ BENCHMARK(BM_LargePicturesPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strncmp(argv[1], "--child=", 8) == 0) {
-    try {
-      return Child(argv[1] + 8, argv[2], std::atoi(argv[3]));
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      return 1;
-    }
-  }
+  if (const std::optional<int> code = benchjob::RunChildIfAsked(argc, argv, Child)) return *code;
   engine::GuiSession session;  // for the measurer; the jobs run in their own processes
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,12 +1,23 @@
-// A form-like document for the output benchmarks: per page 80 Czech texts in
-// regular and bold, 6 rectangles, 14 lines; the page number and the amounts
-// change from page to page.
+// The job the output benchmarks share: a form-like document (per page 80
+// Czech texts in regular and bold, 6 rectangles, 14 lines; the page number
+// and the amounts change from page to page) written by a device in a child
+// process of the benchmark itself (`PROGRAM --child=MODE OUT PAGES`), and its
+// figures: pages per second of wall and of the job's own CPU time, and the
+// peak memory.
 #pragma once
 
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
+#include "child_job.h"
 #include "engine/model/page.h"
 
 namespace benchform {
@@ -136,3 +147,39 @@ inline engine::Document FormDocument(int pages) {
 }
 
 }  // namespace benchform
+
+namespace benchjob {
+
+// What a child runs: `mode` writing `pages` pages to `out`; its exit code.
+using OutputJob = std::function<int(const std::string& mode, const std::string& out, int pages)>;
+
+// The exit code of the job when the command line is a child's, else none:
+// `main` goes on to the benchmarks.
+inline std::optional<int> RunChildIfAsked(int argc, char** argv, const OutputJob& job) {
+  if (argc != 4 || std::strncmp(argv[1], "--child=", 8) != 0) return std::nullopt;
+  try {
+    return job(argv[1] + 8, argv[2], std::atoi(argv[3]));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
+// Each iteration runs `program --child=MODE OUT PAGES` as a fresh process.
+// The machines are shared: pages per second of the job's own CPU time show
+// what a quiet machine would do.
+inline void RunOutputJob(benchmark::State& state, const char* program, const std::string& mode,
+                         const std::string& out, int pages) {
+  const JobFigures figures = RunChildJobs(state, [&] {
+    const std::string child = "--child=" + mode;
+    const std::string count = std::to_string(pages);
+    ::execl("/proc/self/exe", program, child.c_str(), out.c_str(), count.c_str(),
+            static_cast<char*>(nullptr));
+  });
+  state.counters["pages"] = pages;
+  state.counters["pages/cpu_s"] = pages * static_cast<double>(state.iterations()) / figures.cpuSeconds;
+  state.counters["pages/s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_MB"] = figures.maxRssKb / 1024.0;
+}
+
+}  // namespace benchjob
