@@ -1,8 +1,8 @@
 #include "report/row_writer.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -13,8 +13,6 @@ namespace {
 
 // Written out in pieces of about 1 MB.
 constexpr std::size_t kChunk = 1u << 20;
-// Values the library writes in one go.
-constexpr std::size_t kLibraryBatch = 4096;
 
 // A repeated name gets "#2", "#3", … — the first such key that no other name
 // has taken.
@@ -39,25 +37,102 @@ std::vector<std::string> UniqueKeys(const std::vector<std::string>& names) {
   return keys;
 }
 
-// The end of the value that starts at `at` in the library's text of an array
-// of texts and numbers: a text ends at its closing quote, a number at the next
-// comma or the closing bracket.
-std::size_t ValueEnd(const std::string& text, std::size_t at) {
-  if (text[at] != '"') {
-    std::size_t i = at;
-    while (text[i] != ',' && text[i] != ']') ++i;
-    return i;
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  out += '"';
+  std::size_t plain = 0;  // the start of the characters not yet written
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(utf8, plain, i - plain);
+    plain = i + 1;
+    out += '\\';
+    switch (c) {
+      case '"':
+      case '\\':
+        out += static_cast<char>(c);
+        break;
+      case '\b':
+        out += 'b';
+        break;
+      case '\f':
+        out += 'f';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\r':
+        out += 'r';
+        break;
+      case '\t':
+        out += 't';
+        break;
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escape[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(escape, sizeof escape);
+      }
+    }
   }
-  for (std::size_t quote = at;;) {
-    quote = text.find('"', quote + 1);
-    // A quote after an odd number of backslashes is part of the text.
-    std::size_t backslashes = 0;
-    while (text[quote - 1 - backslashes] == '\\') ++backslashes;
-    if (backslashes % 2 == 0) return quote + 1;
-  }
+  out.append(utf8, plain);
+  out += '"';
 }
 
-}  // namespace
+void AppendJsonNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  if (std::signbit(value)) {
+    out += '-';
+    value = -value;
+  }
+  if (value == 0) {
+    out += "0.0";
+    return;
+  }
+  // The shortest digits that read back as the value, and where the point
+  // goes; then the layout of the usual JSON writers: plain notation for
+  // exponents from -5 to 14, at least one digit after a point, else
+  // d.ddde±XX.
+  char scientific[32];
+  const char* end =
+      std::to_chars(scientific, scientific + sizeof scientific, value, std::chars_format::scientific).ptr;
+  const char* e = static_cast<const char*>(std::memchr(scientific, 'e', static_cast<std::size_t>(end - scientific)));
+  char digits[24];
+  int k = 0;
+  for (const char* p = scientific; p < e; ++p)
+    if (*p != '.') digits[k++] = *p;
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  const int n = exponent + 1;  // the point's place after the first n digits
+  constexpr int kMinExp = -4, kMaxExp = 15;
+  if (k <= n && n <= kMaxExp) {
+    out.append(digits, static_cast<std::size_t>(k));
+    out.append(static_cast<std::size_t>(n - k), '0');
+    out += ".0";
+  } else if (0 < n && n <= kMaxExp) {
+    out.append(digits, static_cast<std::size_t>(n));
+    out += '.';
+    out.append(digits + n, static_cast<std::size_t>(k - n));
+  } else if (kMinExp < n && n <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-n), '0');
+    out.append(digits, static_cast<std::size_t>(k));
+  } else {
+    out += digits[0];
+    if (k > 1) {
+      out += '.';
+      out.append(digits + 1, static_cast<std::size_t>(k - 1));
+    }
+    const int x = n - 1;
+    out += x < 0 ? "e-" : "e+";
+    const int magnitude = std::abs(x);
+    if (magnitude < 10) out += '0';
+    out += std::to_string(magnitude);
+  }
+}
 
 RowWriter::RowWriter(Format format, const std::vector<std::string>& names, Sink sink)
     : format_(format), keys_(UniqueKeys(names)), sink_(std::move(sink)) {
@@ -70,11 +145,9 @@ RowWriter::RowWriter(Format format, const std::vector<std::string>& names, Sink 
     buffer_ += "\r\n";
     return;
   }
-  libraryValues_.get_ref<nlohmann::json::array_t&>().reserve(kLibraryBatch + keys_.size());
-  pending_.reserve(kChunk + (kChunk >> 2));
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     std::string key(1, i ? ',' : '{');
-    key += nlohmann::json(keys_[i]).dump();
+    AppendJsonString(key, keys_[i]);
     key += ':';
     jsonKeys_.push_back(std::move(key));
   }
@@ -82,13 +155,13 @@ RowWriter::RowWriter(Format format, const std::vector<std::string>& names, Sink 
 
 void RowWriter::BeginRow() {
   column_ = 0;
-  if (format_ == Format::kJson && rows_) pending_ += ',';
+  if (format_ == Format::kJson && rows_) buffer_ += ',';
 }
 
 bool RowWriter::NextValue() {
   if (column_ >= keys_.size()) return false;
   if (format_ == Format::kJson) {
-    pending_ += jsonKeys_[column_];
+    buffer_ += jsonKeys_[column_];
   } else if (column_) {
     buffer_ += ',';
   }
@@ -97,14 +170,7 @@ bool RowWriter::NextValue() {
 }
 
 void RowWriter::Literal(std::string_view json, std::string_view csv) {
-  if (!NextValue()) return;
-  (format_ == Format::kJson ? pending_ : buffer_) += format_ == Format::kJson ? json : csv;
-}
-
-void RowWriter::LibraryValue(nlohmann::json value) {
-  if (!NextValue()) return;
-  holes_.push_back(pending_.size());
-  libraryValues_.push_back(std::move(value));
+  if (NextValue()) buffer_ += format_ == Format::kJson ? json : csv;
 }
 
 void RowWriter::Null() { Literal("null", ""); }
@@ -114,70 +180,33 @@ void RowWriter::Boolean(bool value) { Literal(value ? "true" : "false", value ? 
 void RowWriter::Integer(std::int64_t value) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  Literal({digits, static_cast<std::size_t>(end - digits)},
-          {digits, static_cast<std::size_t>(end - digits)});
+  const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+  Literal(text, text);
 }
 
 void RowWriter::Text(std::string utf8) {
-  if (format_ == Format::kJson) {
-    // A text with nothing to escape is the library's text in quotes.
-    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
-      return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\';
-    });
-    if (!plain) return LibraryValue(std::move(utf8));
-    if (!NextValue()) return;
-    pending_ += '"';
-    pending_ += utf8;
-    pending_ += '"';
-    return;
-  }
-  if (NextValue()) buffer_ += platform::CsvCell(utf8);
+  if (!NextValue()) return;
+  if (format_ == Format::kJson)
+    AppendJsonString(buffer_, utf8);
+  else
+    buffer_ += platform::CsvCell(utf8);
 }
 
 void RowWriter::Number(double value) {
-  if (format_ == Format::kJson) {
-    // Whole amounts, most of a payroll's numbers, written as the library
-    // writes them ("1250.0") without a trip through it.
-    if (value == std::trunc(value) && std::fabs(value) < 1e15 && !(value == 0 && std::signbit(value))) {
-      char digits[24];
-      char* end = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value)).ptr;
-      *end++ = '.';
-      *end++ = '0';
-      return Literal({digits, static_cast<std::size_t>(end - digits)}, {});
-    }
-    return LibraryValue(value);
-  }
-  if (NextValue()) buffer_ += platform::ShortestNumber(value);
+  if (!NextValue()) return;
+  if (format_ == Format::kJson)
+    AppendJsonNumber(buffer_, value);
+  else
+    buffer_ += platform::ShortestNumber(value);
 }
 
 void RowWriter::EndRow() {
-  if (format_ == Format::kJson) {
-    pending_ += column_ == 0 ? "{}" : "}";
-    if (libraryValues_.size() >= kLibraryBatch || pending_.size() > kChunk) WriteJsonRows();
-  } else {
+  if (format_ == Format::kJson)
+    buffer_ += column_ == 0 ? "{}" : "}";
+  else
     buffer_ += "\r\n";
-  }
   ++rows_;
   if (buffer_.size() > kChunk) Put({});
-}
-
-// The library writes the batch's values as one array; its text is cut at the
-// commas between the values and each value fills its hole.
-void RowWriter::WriteJsonRows() {
-  const std::string text = libraryValues_.dump();
-  std::size_t from = 0;  // in pending_
-  std::size_t at = 1;    // in text, after '['
-  for (const std::size_t hole : holes_) {
-    buffer_.append(pending_, from, hole - from);
-    const std::size_t end = ValueEnd(text, at);
-    buffer_.append(text, at, end - at);
-    from = hole;
-    at = end + 1;
-  }
-  buffer_.append(pending_, from);
-  pending_.clear();
-  holes_.clear();
-  libraryValues_.clear();
 }
 
 void RowWriter::Put(std::string_view text) {
@@ -187,7 +216,6 @@ void RowWriter::Put(std::string_view text) {
 }
 
 bool RowWriter::Finish() {
-  if (format_ == Format::kJson) WriteJsonRows();
   Put({});
   return ok_;
 }

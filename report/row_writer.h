@@ -5,12 +5,21 @@
 
 #include <cstdint>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace report {
+
+// A JSON string of `utf8` (valid UTF-8) as the usual JSON writers write it:
+// quote, backslash and control characters escaped (\b \f \n \r \t, the
+// others as \u00xx), everything else as it is.
+void AppendJsonString(std::string& out, std::string_view utf8);
+
+// A JSON number as the usual JSON writers write a double: the shortest
+// digits that read back as it, plain from 0.0001 to below 1e15 ("1250.0" for
+// a whole number), else as "1e-05" or "1.5e+16"; null for what is no number.
+void AppendJsonNumber(std::string& out, double value);
 
 class RowWriter {
  public:
@@ -43,8 +52,6 @@ class RowWriter {
   // row has a value more than it has names.
   bool NextValue();
   void Literal(std::string_view json, std::string_view csv);
-  void LibraryValue(nlohmann::json value);
-  void WriteJsonRows();
 
   Format format_;
   std::vector<std::string> keys_;
@@ -53,14 +60,8 @@ class RowWriter {
   std::string buffer_;
   std::int64_t rows_ = 0;
   std::size_t column_ = 0;
-  // JSON: each key written by the library once, as '{' or ',' "key" ':'.
+  // JSON: each key written once, as '{' or ',' "key" ':'.
   std::vector<std::string> jsonKeys_;
-  // JSON rows not yet written: their text with a hole at each place where a
-  // value of `libraryValues_` goes (texts and fractions, which the library
-  // writes, all of a batch at once).
-  std::string pending_;
-  std::vector<std::size_t> holes_;
-  nlohmann::json libraryValues_ = nlohmann::json::array();
 };
 
 }  // namespace report

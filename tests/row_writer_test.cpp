@@ -1,12 +1,15 @@
-// The shared JSON/CSV row writer: its JSON must be exactly what the library
-// writes for the same object, whatever the values and however the rows fall
-// into its batches.
+// The shared JSON/CSV row writer: its JSON is what the library writes for the
+// same object (where the library's digits of a double are not the shortest,
+// the shortest that read back as the same number).
 #include "report/row_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <random>
 #include <variant>
 
 namespace {
@@ -67,9 +70,56 @@ TEST(RowWriter, JsonIsWhatTheLibraryWrites) {
   // Built by appending: "f" + text draws a false -Wrestrict from GCC 12 at -O3.
   for (std::size_t i = 0; i < values.size(); ++i)
     names.push_back(std::string(1, 'f').append(std::to_string(i)));
-  // Enough rows to fill several of the writer's batches.
-  std::vector<std::vector<Value>> rows(400, values);
+  // Enough rows to be written out in several pieces.
+  std::vector<std::vector<Value>> rows(3000, values);
   EXPECT_EQ(Write(RowWriter::Format::kJson, names, rows), LibraryText(names, rows));
+}
+
+// Beyond the chosen values: the amounts a payroll prints (hundredths up to
+// ten billion) exactly as the library writes them; doubles of every
+// magnitude (random bit patterns) in digits that read back as the same
+// number and are never longer than the library's (whose digits are not
+// always the shortest); texts of every character below 0x80 mixed with
+// Czech letters exactly as the library writes them.
+TEST(RowWriter, NumbersAndTextsOfEveryKind) {
+  std::mt19937_64 random(20261213);
+  auto number = [](double v) {
+    std::string ours;
+    report::AppendJsonNumber(ours, v);
+    return ours;
+  };
+  int failures = 0;
+  for (int i = 0; i < 300000 && failures < 10; ++i) {
+    const double amount =
+        static_cast<double>(static_cast<std::int64_t>(random() % 2000000000000) - 1000000000000) / 100;
+    if (number(amount) != Json(amount).dump()) {
+      ADD_FAILURE() << Json(amount).dump() << " written as " << number(amount);
+      ++failures;
+    }
+    const std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (!std::isfinite(any)) continue;
+    const std::string ours = number(any), library = Json(any).dump();
+    if (Json::parse(ours).get<double>() != any || ours.size() > library.size()) {
+      ADD_FAILURE() << library << " written as " << ours;
+      ++failures;
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    const int length = static_cast<int>(random() % 12);
+    for (int j = 0; j < length; ++j) {
+      const auto c = static_cast<char>(random() % 0x81);
+      if (c == static_cast<char>(0x80))
+        text += "\xC5\xBE";  // ž
+      else
+        text += c;
+    }
+    std::string ours;
+    report::AppendJsonString(ours, text);
+    ASSERT_EQ(ours, Json(text).dump());
+  }
 }
 
 TEST(RowWriter, KeysAreUniqueAndRowsKeepTheirShape) {
