@@ -49,7 +49,8 @@ echo "trace log: $(wc -l <own/TISKFORM.LOG) lines in own/TISKFORM.LOG"
 
 echo "== rtm, kord, transkod"
 /usr/bin/rtm check "$share"/RB/*.RTM | tail -n 1
-/usr/bin/kord dump --layout=F_VP --format=csv "$share/data/VYPLPAS.DAT" | head -n 2 | cut -c1-60
+/usr/bin/kord dump --layout=F_VP --format=csv "$share/data/VYPLPAS.DAT" >vp.csv
+head -n 2 vp.csv | cut -c1-60
 cp "$share/ukazka-cp1250.txt" ukazka.txt
 /usr/bin/transkod "$work/ukazka.txt"
 head -n 1 ukazka.txt
