@@ -60,6 +60,22 @@ check "kord dump --layout=F_V"            "F_VP"
 check "kord dump --format="               "csv json"
 check "transkod --"                       "--help --version"
 check "transkod -- vp"                    "vp.json"
+# The two ways a program names an option's values when given "?"; a text
+# that is no list of words offers nothing.
+mkdir fake
+cat >fake/tiskform <<'SCRIPT'
+#!/bin/sh
+case $1 in
+  --help) echo "  --engine=NAME  direct or qt"; echo "  --size=N  a number" ;;
+  --engine=\?) echo "tiskform: --engine takes direct or qt, not ?" >&2; exit 2 ;;
+  --size=\?) echo "tiskform: --size takes a whole number from 1 to 9, not ?" >&2; exit 2 ;;
+esac
+SCRIPT
+chmod +x fake/tiskform
+check "fake/tiskform --"                  "--engine= --size="
+check "fake/tiskform --engine="           "direct qt"
+check "fake/tiskform --size="             ""
+
 devices=$(complete_line "rtm render x.RTM --device=")
 [[ " $devices " != *" screen "* && " $devices " == *" pdf "* ]] ||
   { echo "FAIL: rtm render offers the file devices only: $devices"; failed=1; }
