@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 
 namespace {
 

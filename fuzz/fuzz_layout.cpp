@@ -6,7 +6,7 @@
 
 #include "engine/layout/json_record_source.h"
 #include "engine/layout/layout.h"
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "engine/layout/layout.h"
 #include "platform/print_time.h"
 #include "platform/win1250.h"
+#include "report/default_design.h"
 #include "report/mem_record_source.h"
 #include "report/printer_overrides.h"
 
@@ -10,11 +11,11 @@ namespace report {
 
 engine::Report JobReport(TFTiskform& form) {
   engine::Report report = form.LoadedTemplate() ? form.LoadedTemplate()->report
-                                                : engine::DefaultReportDesign();
+                                                : DefaultReportDesign();
   // A template is loaded into R_X113 and keeps what it does not store: a
   // template without a pipeline prints the main window's records all the same.
   if (report.dataPipelineName.empty())
-    report.dataPipelineName = engine::DefaultReportDesign().dataPipelineName;
+    report.dataPipelineName = DefaultReportDesign().dataPipelineName;
   std::vector<std::string> args;
   for (int n = 1; n <= form.ParamCount(); ++n) args.push_back(form.Arg(n));
   ApplyPrinterOverrides(report.printerSetup, report.units, args, form.Parameters(),

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 #include "forms/layouts.h"
 #include "platform/paths.h"
 #include "platform/regional.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 #include "forms/datasets.h"
 #include "kord/table.h"
 #include "report/trace_log.h"
@@ -49,7 +49,7 @@ class TFTiskform {
   const std::string& TemplatePath() const { return templatePath_; }
   const RunParameters& Parameters() const { return params_; }
   // The template read for printing; nullptr when the code keeps the report's
-  // own design (engine::DefaultReportDesign) or no template was read.
+  // own design (DefaultReportDesign) or no template was read.
   const engine::Template* LoadedTemplate() const { return template_.get(); }
   // The files the job reads (the template, the tables and their memo files)
   // as this machine names them: no output may replace one.

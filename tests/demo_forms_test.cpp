@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 #include "forms/datasets.h"
 #include "report/code_rules.h"
 

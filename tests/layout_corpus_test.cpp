@@ -9,7 +9,7 @@
 
 #include "engine/layout/layout.h"
 #include "engine/model/object_tree.h"
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 #include "layout_fixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/model/page.h"
 #include "engine/layout/record_source.h"
-#include "engine/model/report_model.h"
+#include "engine/model/page.h"
+#include "engine/model/template_reader.h"
 
 namespace layout_test {
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/regional.h"
+#include "report/default_design.h"
 #include "report/run.h"
 
 namespace report {
@@ -104,6 +105,29 @@ TEST(PrinterOverrides, ArgumentsThenParametersThenTemplate) {
     EXPECT_EQ(setup.marginTop, c.expected.marginTop);
     EXPECT_EQ(setup.marginBottom, c.expected.marginBottom);
     EXPECT_EQ(trace, c.trace);
+  }
+}
+
+TEST(DefaultReportDesign, TheMainWindowsReportComponent) {
+  const engine::Report r = DefaultReportDesign();
+  EXPECT_EQ(r.printerSetup.paperName, "A4");
+  EXPECT_EQ(r.printerSetup.paperSize, 9);
+  EXPECT_EQ(r.printerSetup.paperWidth, 215900);
+  EXPECT_EQ(r.printerSetup.paperHeight, 279401);
+  EXPECT_EQ(r.printerSetup.marginTop, 6350);
+  EXPECT_EQ(r.printerSetup.marginBottom, 1270);
+  EXPECT_EQ(r.printerSetup.marginLeft, 3810);
+  EXPECT_EQ(r.printerSetup.marginRight, 6350);
+  EXPECT_EQ(r.printerSetup.documentName, "Report");
+  EXPECT_EQ(r.units, engine::Units::kInches);
+  EXPECT_EQ(r.dataPipelineName, "ppDBPipeline1");
+  ASSERT_EQ(r.bands.size(), 3u);
+  const engine::BandKind kinds[] = {engine::BandKind::kHeader, engine::BandKind::kDetail,
+                                   engine::BandKind::kFooter};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.bands[i].kind, kinds[i]);
+    EXPECT_EQ(r.bands[i].height, 13229);
+    EXPECT_TRUE(r.bands[i].components.empty());
   }
 }
 

@@ -11,7 +11,7 @@
 #include "engine/model/colors.h"
 #include "engine/model/object_tree.h"
 #include "engine/model/picture.h"
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 #include "test_util.h"
 #include "tools/model_json.h"
 
@@ -1115,28 +1115,6 @@ TEST(ReportModel, AReportInsideAForm) {
   EXPECT_EQ(NoteTexts(t), (std::vector<std::string>{
                               "3: the report TppReport ppReport1 inside TForm1 Form1 is read; the "
                               "rest is skipped"}));
-}
-
-TEST(ReportModel, DefaultReportDesign) {
-  const Report r = DefaultReportDesign();
-  EXPECT_EQ(r.printerSetup.paperName, "A4");
-  EXPECT_EQ(r.printerSetup.paperSize, 9);
-  EXPECT_EQ(r.printerSetup.paperWidth, 215900);
-  EXPECT_EQ(r.printerSetup.paperHeight, 279401);
-  EXPECT_EQ(r.printerSetup.marginTop, 6350);
-  EXPECT_EQ(r.printerSetup.marginBottom, 1270);
-  EXPECT_EQ(r.printerSetup.marginLeft, 3810);
-  EXPECT_EQ(r.printerSetup.marginRight, 6350);
-  EXPECT_EQ(r.printerSetup.documentName, "Report");
-  EXPECT_EQ(r.units, Units::kInches);
-  EXPECT_EQ(r.dataPipelineName, "ppDBPipeline1");
-  ASSERT_EQ(r.bands.size(), 3u);
-  const BandKind kinds[] = {BandKind::kHeader, BandKind::kDetail, BandKind::kFooter};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(r.bands[i].kind, kinds[i]);
-    EXPECT_EQ(r.bands[i].height, 13229);
-    EXPECT_TRUE(r.bands[i].components.empty());
-  }
 }
 
 // --- pictures, colours, files ---------------------------------------------------

@@ -1,6 +1,6 @@
 #include <nlohmann/json.hpp>
 
-#include "engine/model/report_model.h"
+#include "engine/model/template_reader.h"
 #include "platform/command_line.h"
 #include "tools/model_json.h"
 #include "tools/rtm_tool.h"

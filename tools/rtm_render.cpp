@@ -4,14 +4,14 @@
 #include <exception>
 #include <stdexcept>
 
-#include "engine/paint/devices.h"
-#include "engine/paint/export_devices.h"
-#include "engine/paint/gui_session.h"
 #include "engine/layout/json_record_source.h"
 #include "engine/layout/layout.h"
 #include "engine/model/object_tree.h"
+#include "engine/model/template_reader.h"
+#include "engine/paint/devices.h"
+#include "engine/paint/export_devices.h"
+#include "engine/paint/gui_session.h"
 #include "engine/paint/qt_text_measurer.h"
-#include "engine/model/report_model.h"
 #include "platform/atomic_file.h"
 #include "platform/command_line.h"
 #include "platform/errors.h"

@@ -1,3 +1,5 @@
+#include "engine/model/template_reader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,311 +9,12 @@
 #include "engine/model/code_module.h"
 #include "engine/model/colors.h"
 #include "engine/model/picture.h"
-#include "engine/model/report_model.h"
+#include "engine/model/report_properties.h"
 #include "platform/ascii.h"
 #include "platform/code_pages.h"
 
 namespace engine {
 namespace {
-
-// What a property of the template sets in the model. Properties of the
-// designer, the viewer and the file exports (kIgnore) change nothing printed.
-enum class Prop {
-  kUnknown,
-  kIgnore,
-  // Components.
-  kLeft, kTop, kWidth, kHeight, kVisible, kCaption, kLines, kDataField, kDataPipeline,
-  kDataPipelineName, kDisplayFormat, kBlankWhenZero, kSuppressRepeatedValues, kStretch,
-  kRemoveEmptyLines, kLeading, kVarType, kDBCalcType, kResetGroup, kDataType, kShape,
-  kPenColor, kPenStyle, kPenWidth, kBrushColor, kBrushStyle, kPosition, kWeight, kLineStyle,
-  kPictureData, kMaintainAspectRatio, kCenter, kRichText, kShiftWithParent, kStretchWithParent,
-  kParentWidth, kParentHeight, kFontName, kFontSize, kFontHeight, kFontStyle, kFontColor,
-  kFontCharset, kTextAlignment, kAlignment, kAlignHorizontal, kVerticalAlignment, kTransparent,
-  kColor, kAutoSize, kWordWrap, kCharWrap, kAngle, kRotatedOriginLeft, kRotatedOriginTop, kBorderVisible, kBorderPositions, kBorderColor,
-  kBorderStyle, kBorderWeight, kBorderPadding, kBarCodeType, kBarColor, kBarWidth,
-  kWideBarRatio, kPrintHumanReadable, kBarData, kBarOrientation, kParentPrinterSetup,
-  kNewPrintJob, kTraverseAllData, kShiftRelativeTo, kBandType, kGroupNo, kUserName,
-  kReprintOnSubsequent, kForceJustifyLastLine, kAlignBarCode, kAnchors, kCalcOrder, kResetType,
-  // Bands.
-  kPrintHeight, kBottomOffset, kPrintOnFirstPage, kPrintOnLastPage, kNewPage,
-  kBackgroundColor, kBackgroundStyle, kColumnTraversal,
-  // Groups.
-  kBreakName, kBreakType, kKeepTogether, kReprintOnSubsequentPage, kResetPageNo,
-  kNewPageThreshold,
-  // Reports.
-  kPaperName, kPaperSize, kPaperWidth, kPaperHeight, kOrientation, kMarginLeft, kMarginTop,
-  kMarginRight, kMarginBottom, kDocumentName, kPrinterName, kBinName, kCopies, kDuplex, kUnits,
-  kColumns, kColumnWidth, kColumnPositions, kPassSetting,
-};
-
-enum class Scope { kComponent, kBand, kGroup, kReport };
-
-struct PropName {
-  const char* name;
-  Prop prop;
-};
-
-constexpr PropName kComponentProps[] = {
-    {"mmLeft", Prop::kLeft}, {"mmTop", Prop::kTop}, {"mmWidth", Prop::kWidth},
-    {"mmHeight", Prop::kHeight}, {"Visible", Prop::kVisible}, {"Caption", Prop::kCaption},
-    {"Lines.Strings", Prop::kLines}, {"DataField", Prop::kDataField},
-    {"DataPipeline", Prop::kDataPipeline}, {"DataPipelineName", Prop::kDataPipelineName},
-    {"DisplayFormat", Prop::kDisplayFormat}, {"BlankWhenZero", Prop::kBlankWhenZero},
-    {"SuppressRepeatedValues", Prop::kSuppressRepeatedValues}, {"Stretch", Prop::kStretch},
-    {"RemoveEmptyLines", Prop::kRemoveEmptyLines}, {"mmLeading", Prop::kLeading},
-    {"VarType", Prop::kVarType}, {"DBCalcType", Prop::kDBCalcType},
-    {"ResetGroup", Prop::kResetGroup}, {"ResetComponent", Prop::kResetGroup},
-    {"DataType", Prop::kDataType}, {"Shape", Prop::kShape}, {"Pen.Color", Prop::kPenColor},
-    {"Pen.Style", Prop::kPenStyle}, {"Pen.Width", Prop::kPenWidth},
-    {"Brush.Color", Prop::kBrushColor}, {"Brush.Style", Prop::kBrushStyle},
-    {"Position", Prop::kPosition}, {"Weight", Prop::kWeight}, {"Style", Prop::kLineStyle},
-    {"Picture.Data", Prop::kPictureData}, {"MaintainAspectRatio", Prop::kMaintainAspectRatio},
-    {"Center", Prop::kCenter}, {"RichText", Prop::kRichText},
-    {"ShiftWithParent", Prop::kShiftWithParent}, {"StretchWithParent", Prop::kStretchWithParent},
-    {"ParentWidth", Prop::kParentWidth}, {"ParentHeight", Prop::kParentHeight},
-    {"Font.Name", Prop::kFontName}, {"Font.Size", Prop::kFontSize},
-    {"Font.Height", Prop::kFontHeight}, {"Font.Style", Prop::kFontStyle},
-    {"Font.Color", Prop::kFontColor}, {"Font.Charset", Prop::kFontCharset},
-    {"TextAlignment", Prop::kTextAlignment}, {"Alignment", Prop::kAlignment},
-    {"AlignHorizontal", Prop::kAlignHorizontal}, {"AlignVertical", Prop::kVerticalAlignment},
-    {"VerticalAlignment", Prop::kVerticalAlignment}, {"Transparent", Prop::kTransparent},
-    {"Color", Prop::kColor}, {"AutoSize", Prop::kAutoSize}, {"WordWrap", Prop::kWordWrap},
-    {"CharWrap", Prop::kCharWrap}, {"Angle", Prop::kAngle},
-    {"RotatedOriginLeft", Prop::kRotatedOriginLeft}, {"mmRotatedOriginLeft", Prop::kRotatedOriginLeft},
-    {"RotatedOriginTop", Prop::kRotatedOriginTop}, {"mmRotatedOriginTop", Prop::kRotatedOriginTop}, {"Border.Visible", Prop::kBorderVisible},
-    {"Border.BorderPositions", Prop::kBorderPositions}, {"Border.Color", Prop::kBorderColor},
-    {"Border.Style", Prop::kBorderStyle}, {"Border.Weight", Prop::kBorderWeight},
-    {"Border.mmPadding", Prop::kBorderPadding}, {"BarCodeType", Prop::kBarCodeType},
-    {"BarColor", Prop::kBarColor}, {"mmBarWidth", Prop::kBarWidth},
-    {"mmWideBarRatio", Prop::kWideBarRatio}, {"PrintHumanReadable", Prop::kPrintHumanReadable},
-    {"Data", Prop::kBarData}, {"Orientation", Prop::kBarOrientation},
-    {"ParentPrinterSetup", Prop::kParentPrinterSetup}, {"NewPrintJob", Prop::kNewPrintJob},
-    {"TraverseAllData", Prop::kTraverseAllData}, {"ShiftRelativeTo", Prop::kShiftRelativeTo},
-    {"BandType", Prop::kBandType}, {"GroupNo", Prop::kGroupNo}, {"UserName", Prop::kUserName},
-    {"ReprintOnSubsequent", Prop::kReprintOnSubsequent},
-    {"ForceJustifyLastLine", Prop::kForceJustifyLastLine},
-    {"AlignBarCode", Prop::kAlignBarCode}, {"Anchors", Prop::kAnchors},
-    // Designer bookkeeping and settings of the viewer and exports.
-    {"LayerName", Prop::kIgnore}, {"DesignLayer", Prop::kIgnore}, {"SaveOrder", Prop::kIgnore},
-    {"mmBottomOffset", Prop::kIgnore}, {"mmOverFlowOffset", Prop::kIgnore},
-    {"mmStopPosition", Prop::kIgnore}, {"mmMinHeight", Prop::kIgnore},
-    {"HyperlinkColor", Prop::kIgnore}, {"HyperlinkEnabled", Prop::kIgnore},
-    {"Hyperlink", Prop::kIgnore}, {"FormField", Prop::kIgnore},
-    {"ParentDataPipeline", Prop::kIgnore}, {"ReprintOnOverFlow", Prop::kIgnore},
-    {"ExpandAll", Prop::kIgnore}, {"GraphicType", Prop::kIgnore},
-    {"ExportRTFAsBitmap", Prop::kIgnore}, {"MailMerge", Prop::kIgnore},
-    {"Pen.Mode", Prop::kIgnore}, {"AutoEncode", Prop::kIgnore},
-    {"CalcCheckDigit", Prop::kIgnore}, {"CalcOrder", Prop::kCalcOrder},
-    {"ResetType", Prop::kResetType},
-    {"CalcType", Prop::kIgnore}, {"Tag", Prop::kIgnore}, {"KeepTogether", Prop::kIgnore},
-    {"Save", Prop::kIgnore}, {"SaveLength", Prop::kIgnore},
-};
-
-constexpr PropName kBandProps[] = {
-    {"mmHeight", Prop::kHeight}, {"PrintHeight", Prop::kPrintHeight},
-    {"Visible", Prop::kVisible}, {"mmBottomOffset", Prop::kBottomOffset},
-    {"PrintOnFirstPage", Prop::kPrintOnFirstPage}, {"PrintOnLastPage", Prop::kPrintOnLastPage},
-    {"NewPage", Prop::kNewPage}, {"Background.Brush.Color", Prop::kBackgroundColor},
-    {"Background.Brush.Style", Prop::kBackgroundStyle}, {"UserName", Prop::kIgnore},
-    {"ColumnTraversal", Prop::kColumnTraversal}, {"mmPrintPosition", Prop::kIgnore},
-    {"Border.mmPadding", Prop::kIgnore},
-    {"LayerName", Prop::kIgnore}, {"HideWhenOneDetail", Prop::kIgnore},
-    {"AlignToBottom", Prop::kIgnore}, {"Save", Prop::kIgnore},
-};
-
-constexpr PropName kGroupProps[] = {
-    {"BreakName", Prop::kBreakName}, {"BreakType", Prop::kBreakType},
-    {"KeepTogether", Prop::kKeepTogether}, {"NewPage", Prop::kNewPage},
-    {"ReprintOnSubsequentPage", Prop::kReprintOnSubsequentPage},
-    {"ResetPageNo", Prop::kResetPageNo}, {"mmNewPageThreshold", Prop::kNewPageThreshold},
-    {"UserName", Prop::kIgnore}, {"DataPipeline", Prop::kIgnore},
-    {"DataPipelineName", Prop::kIgnore}, {"NewFile", Prop::kIgnore},
-    {"StartOnOddPage", Prop::kIgnore}, {"mmNewColumnThreshold", Prop::kIgnore},
-    {"NewColumn", Prop::kIgnore}, {"HeaderForOrphanedFooter", Prop::kIgnore},
-};
-
-constexpr PropName kReportProps[] = {
-    {"PrinterSetup.PaperName", Prop::kPaperName}, {"PrinterSetup.PaperSize", Prop::kPaperSize},
-    {"PrinterSetup.mmPaperWidth", Prop::kPaperWidth},
-    {"PrinterSetup.mmPaperHeight", Prop::kPaperHeight},
-    {"PrinterSetup.Orientation", Prop::kOrientation},
-    {"PrinterSetup.mmMarginLeft", Prop::kMarginLeft},
-    {"PrinterSetup.mmMarginTop", Prop::kMarginTop},
-    {"PrinterSetup.mmMarginRight", Prop::kMarginRight},
-    {"PrinterSetup.mmMarginBottom", Prop::kMarginBottom},
-    {"PrinterSetup.DocumentName", Prop::kDocumentName},
-    {"PrinterSetup.PrinterName", Prop::kPrinterName}, {"PrinterSetup.BinName", Prop::kBinName},
-    {"PrinterSetup.Copies", Prop::kCopies}, {"PrinterSetup.Duplex", Prop::kDuplex},
-    {"Units", Prop::kUnits}, {"DataPipeline", Prop::kDataPipeline},
-    {"DataPipelineName", Prop::kDataPipelineName}, {"Columns", Prop::kColumns},
-    {"mmColumnWidth", Prop::kColumnWidth}, {"ColumnPositions.Strings", Prop::kColumnPositions},
-    {"PassSetting", Prop::kPassSetting}, {"UserName", Prop::kIgnore},
-    {"PrinterSetup.SaveDeviceSettings", Prop::kIgnore},
-    {"PrinterSetup.Collation", Prop::kIgnore}, {"PrinterSetup.DelegateCopies", Prop::kIgnore},
-    {"AutoStop", Prop::kIgnore}, {"DeviceType", Prop::kIgnore}, {"CachePages", Prop::kIgnore},
-    {"Left", Prop::kIgnore}, {"Top", Prop::kIgnore}, {"Version", Prop::kIgnore},
-    {"SaveAsTemplate", Prop::kIgnore}, {"AllowPrintToFile", Prop::kIgnore},
-    {"AllowPrintToArchive", Prop::kIgnore}, {"ArchiveFileName", Prop::kIgnore},
-    {"TextFileName", Prop::kIgnore}, {"TextFileType", Prop::kIgnore},
-    {"DefaultFileDeviceType", Prop::kIgnore}, {"LanguageID", Prop::kIgnore},
-    {"Language", Prop::kIgnore}, {"ModalPreview", Prop::kIgnore},
-    {"ModalCancelDialog", Prop::kIgnore}, {"ShowCancelDialog", Prop::kIgnore},
-    {"ShowPrintDialog", Prop::kIgnore}, {"ShowAutoSearchDialog", Prop::kIgnore},
-    {"OpenFile", Prop::kIgnore}, {"NoDataBehaviors", Prop::kIgnore},
-    {"IconName", Prop::kIgnore}, {"Description", Prop::kIgnore}, {"SavePrinterSetup", Prop::kIgnore},
-};
-
-// Settings groups of the viewer, the exports and the designer.
-constexpr const char* kIgnoredPrefixes[] = {
-    "OutlineSettings.", "PreviewFormSettings.", "TextSearchSettings.", "PDFSettings.",
-    "EmailSettings.", "ThumbnailSettings.", "XLSSettings.", "RTFSettings.",
-    "FormFieldSettings.", "GroupFileSettings.", "Template.", "CloudDriveSettings.",
-    "Background1.", "Background2.", "DesignerSettings.",
-};
-
-using PropMap = std::unordered_map<std::string, Prop>;
-
-template <size_t N>
-PropMap MakeMap(const PropName (&names)[N]) {
-  PropMap m;
-  for (const PropName& n : names) m.emplace(platform::LowerAscii(n.name), n.prop);
-  return m;
-}
-
-Prop Lookup(Scope scope, std::string_view name) {
-  static const PropMap component = MakeMap(kComponentProps), band = MakeMap(kBandProps),
-                       group = MakeMap(kGroupProps), report = MakeMap(kReportProps);
-  const PropMap& m = scope == Scope::kComponent ? component
-                     : scope == Scope::kBand    ? band
-                     : scope == Scope::kGroup   ? group
-                                                : report;
-  const auto it = m.find(platform::LowerAscii(name));
-  if (it != m.end()) return it->second;
-  for (const char* prefix : kIgnoredPrefixes)
-    if (platform::StartsWithAscii(name, prefix)) return Prop::kIgnore;
-  return Prop::kUnknown;
-}
-
-bool IsEventName(std::string_view name) {
-  return platform::StartsWithAscii(name, "On") || platform::StartsWithAscii(name, "Before") ||
-         platform::StartsWithAscii(name, "After");
-}
-
-struct ClassKind {
-  const char* name;
-  ComponentKind kind;
-};
-
-constexpr ClassKind kComponentClasses[] = {
-    {"TppLabel", ComponentKind::kLabel},         {"TppDBText", ComponentKind::kDBText},
-    {"TppMemo", ComponentKind::kMemo},           {"TppDBMemo", ComponentKind::kDBMemo},
-    {"TppSystemVariable", ComponentKind::kSystemVariable},
-    {"TppVariable", ComponentKind::kVariable},   {"TppDBCalc", ComponentKind::kDBCalc},
-    {"TppShape", ComponentKind::kShape},         {"TppLine", ComponentKind::kLine},
-    {"TppImage", ComponentKind::kImage},         {"TppDBImage", ComponentKind::kDBImage},
-    {"TppRichText", ComponentKind::kRichText},   {"TppDBRichText", ComponentKind::kDBRichText},
-    {"TppRegion", ComponentKind::kRegion},       {"TppSubReport", ComponentKind::kSubReport},
-    {"TppBarCode", ComponentKind::kBarCode},     {"TppDBBarCode", ComponentKind::kDBBarCode},
-    {"TppCheckBox", ComponentKind::kCheckBox},   {"TppDBCheckBox", ComponentKind::kDBCheckBox},
-};
-
-struct BandClass {
-  const char* name;
-  BandKind kind;
-};
-
-constexpr BandClass kBandClasses[] = {
-    {"TppTitleBand", BandKind::kTitle},
-    {"TppHeaderBand", BandKind::kHeader},
-    {"TppColumnHeaderBand", BandKind::kColumnHeader},
-    {"TppDetailBand", BandKind::kDetail},
-    {"TppColumnFooterBand", BandKind::kColumnFooter},
-    {"TppFooterBand", BandKind::kFooter},
-    {"TppSummaryBand", BandKind::kSummary},
-    {"TppGroupHeaderBand", BandKind::kGroupHeader},
-    {"TppGroupFooterBand", BandKind::kGroupFooter},
-};
-
-std::optional<BandKind> BandKindOfClass(std::string_view className) {
-  for (const BandClass& b : kBandClasses)
-    if (platform::SameAscii(className, b.name)) return b.kind;
-  return std::nullopt;
-}
-
-// The band that a component's BandType names.
-std::optional<BandKind> BandKindOfBandType(int64_t bandType) {
-  switch (bandType) {
-    case 0: return BandKind::kHeader;
-    case 1: return BandKind::kTitle;
-    case 2: return BandKind::kColumnHeader;
-    case 3: return BandKind::kGroupHeader;
-    case 4: return BandKind::kDetail;
-    case 5: return BandKind::kGroupFooter;
-    case 6: return BandKind::kColumnFooter;
-    case 7: return BandKind::kSummary;
-    case 8: return BandKind::kFooter;
-    default: return std::nullopt;
-  }
-}
-
-template <typename E>
-struct EnumName {
-  const char* name;
-  E value;
-};
-
-template <typename E, size_t N>
-std::optional<E> FindEnum(const EnumName<E> (&names)[N], std::string_view ident) {
-  for (const EnumName<E>& n : names)
-    if (platform::SameAscii(ident, n.name)) return n.value;
-  return std::nullopt;
-}
-
-constexpr EnumName<PenStyle> kPenStyles[] = {
-    {"psSolid", PenStyle::kSolid},           {"psDash", PenStyle::kDash},
-    {"psDot", PenStyle::kDot},               {"psDashDot", PenStyle::kDashDot},
-    {"psDashDotDot", PenStyle::kDashDotDot}, {"psClear", PenStyle::kClear},
-    {"psInsideFrame", PenStyle::kSolid},
-};
-constexpr EnumName<HAlign> kTextAlignments[] = {
-    {"taLeftJustified", HAlign::kLeft}, {"taCentered", HAlign::kCenter},
-    {"taRightJustified", HAlign::kRight}, {"taFullJustified", HAlign::kJustify},
-};
-constexpr EnumName<HAlign> kAlignments[] = {
-    {"taLeftJustify", HAlign::kLeft}, {"taCenter", HAlign::kCenter},
-    {"taRightJustify", HAlign::kRight},
-};
-constexpr EnumName<HAlign> kHorizontalAligns[] = {
-    {"ahLeft", HAlign::kLeft}, {"ahCenter", HAlign::kCenter}, {"ahRight", HAlign::kRight},
-};
-constexpr EnumName<VAlign> kVerticalAligns[] = {
-    {"avTop", VAlign::kTop}, {"avCenter", VAlign::kCenter}, {"avBottom", VAlign::kBottom},
-};
-constexpr EnumName<SystemVarType> kVarTypes[] = {
-    {"vtPrintDateTime", SystemVarType::kPrintDateTime}, {"vtDate", SystemVarType::kDate},
-    {"vtTime", SystemVarType::kTime}, {"vtDateTime", SystemVarType::kDateTime},
-    {"vtPageNo", SystemVarType::kPageNo}, {"vtPageCount", SystemVarType::kPageCount},
-    {"vtPageSet", SystemVarType::kPageSet}, {"vtPageSetDesc", SystemVarType::kPageSetDesc},
-    {"vtDocumentName", SystemVarType::kDocumentName},
-};
-constexpr EnumName<CalcType> kCalcTypes[] = {
-    {"dcSum", CalcType::kSum}, {"dcCount", CalcType::kCount}, {"dcMinimum", CalcType::kMin},
-    {"dcMaximum", CalcType::kMax}, {"dcAverage", CalcType::kAverage},
-};
-constexpr EnumName<ShapeType> kShapes[] = {
-    {"stRectangle", ShapeType::kRectangle}, {"stRoundRect", ShapeType::kRoundRect},
-    {"stEllipse", ShapeType::kEllipse},     {"stCircle", ShapeType::kCircle},
-    {"stSquare", ShapeType::kSquare},       {"stRoundSquare", ShapeType::kRoundSquare},
-};
-constexpr EnumName<LinePosition> kLinePositions[] = {
-    {"lpTop", LinePosition::kTop}, {"lpBottom", LinePosition::kBottom},
-    {"lpLeft", LinePosition::kLeft}, {"lpRight", LinePosition::kRight},
-};
-constexpr EnumName<Units> kUnitNames[] = {
-    {"utInches", Units::kInches}, {"utMillimeters", Units::kMillimeters},
-    {"utScreenPixels", Units::kScreenPixels}, {"utPrinterPixels", Units::kPrinterPixels},
-    {"utMMThousandths", Units::kMMThousandths},
-};
 
 constexpr int64_t kLongestLength = 10'000'000;  // µm: no sheet is longer than 10 m
 constexpr int kLargestPoints = 28346;           // 10 m in points (1/72 inch)
@@ -332,7 +35,7 @@ class Builder {
     r.className = o.className;
     bool widthSet = false, heightSet = false;
     for (const Property& p : o.properties) {
-      const Prop prop = Lookup(Scope::kReport, p.name);
+      const Prop prop = LookupProp(PropScope::kReport, p.name);
       if (prop == Prop::kPaperWidth) widthSet = true;
       if (prop == Prop::kPaperHeight) heightSet = true;
       ReportProperty(o, p, prop, r);
@@ -621,7 +324,7 @@ class Builder {
     g.name = o.name;
     const int index = static_cast<int>(r.groups.size());
     for (const Property& p : o.properties) {
-      switch (Lookup(Scope::kGroup, p.name)) {
+      switch (LookupProp(PropScope::kGroup, p.name)) {
         case Prop::kIgnore: break;
         case Prop::kBreakName: Text(o, p, g.breakName); break;
         case Prop::kBreakType:
@@ -664,7 +367,7 @@ class Builder {
     b.name = o.name;
     b.group = group;
     for (const Property& p : o.properties) {
-      switch (Lookup(Scope::kBand, p.name)) {
+      switch (LookupProp(PropScope::kBand, p.name)) {
         case Prop::kIgnore: break;
         case Prop::kHeight: Length(o, p, b.height); break;
         case Prop::kPrintHeight: Switch(o, p, "phDynamic", "phStatic", b.dynamicHeight); break;
@@ -700,17 +403,12 @@ class Builder {
 
   // False for a class that is not a component of ours (noted).
   bool BuildComponent(const Object& o, BandKind band, Component& c) {
-    bool known = false;
-    for (const ClassKind& k : kComponentClasses)
-      if (platform::SameAscii(o.className, k.name)) {
-        c.kind = k.kind;
-        known = true;
-        break;
-      }
-    if (!known) {
+    const auto kind = ComponentKindOfClass(o.className);
+    if (!kind) {
       Add(o.line, "unknown class " + Label(o) + " is skipped");
       return false;
     }
+    c.kind = *kind;
     c.className = o.className;
     c.name = o.name;
     c.line = o.line;
@@ -749,7 +447,7 @@ class Builder {
   }
 
   void ComponentProperty(const Object& o, const Property& p, BandKind band, Component& c) {
-    switch (Lookup(Scope::kComponent, p.name)) {
+    switch (LookupProp(PropScope::kComponent, p.name)) {
       case Prop::kIgnore: return;
       case Prop::kUserName: Text(o, p, c.userName); return;
       case Prop::kCalcOrder: SmallInt(o, p, c.calcOrder); return;
@@ -969,12 +667,6 @@ const Object* FindReport(const Object& o) {
 
 }  // namespace
 
-const Band* Report::FindBand(BandKind kind) const {
-  for (const Band& b : bands)
-    if (b.kind == kind) return &b;
-  return nullptr;
-}
-
 Template BuildReport(const Object& root) {
   Template t;
   const Object* report = FindReport(root);
@@ -992,39 +684,6 @@ Template BuildReport(const Object& root) {
   Builder builder(t.notes);
   builder.BuildReport(*report, t.report);
   return t;
-}
-
-Report DefaultReportDesign() {
-  Report r;
-  r.name = "R_X113";
-  r.className = "TppReport";
-  r.dataPipelineName = "ppDBPipeline1";
-  PrinterSetup& ps = r.printerSetup;
-  ps.paperName = "A4";
-  ps.paperSize = 9;
-  ps.paperWidth = 215900;
-  ps.paperHeight = 279401;
-  ps.marginTop = 6350;
-  ps.marginBottom = 1270;
-  ps.marginLeft = 3810;
-  ps.marginRight = 6350;
-  ps.documentName = "Report";
-  ps.printerName = "Default";
-  ps.binName = "Default";
-  const struct {
-    BandKind kind;
-    const char* name;
-  } bands[] = {{BandKind::kHeader, "ppHeaderBand1"},
-               {BandKind::kDetail, "ppDetailBand1"},
-               {BandKind::kFooter, "ppFooterBand1"}};
-  for (const auto& b : bands) {
-    Band band;
-    band.kind = b.kind;
-    band.name = b.name;
-    band.height = 13229;
-    r.bands.push_back(band);
-  }
-  return r;
 }
 
 }  // namespace engine

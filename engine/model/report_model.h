@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/model/event_handler.h"
-#include "engine/model/object_tree.h"
 
 namespace engine {
 
@@ -251,26 +250,5 @@ struct Note {
   int line = 0;
   std::string text;
 };
-
-struct Template {
-  Report report;
-  std::vector<Note> notes;
-};
-
-// Builds the typed report from the tree of a template; never throws for what
-// it does not know, only notes it.
-Template BuildReport(const Object& root);
-
-// Reads a template file: the text form of the object format (a binary one,
-// starting "TPF0", is refused with a message that says how to save it as
-// text). Throws TemplateError naming the file.
-// `displayName` names the file in errors (default: `path`).
-Template LoadTemplateFile(const std::string& path, std::string_view displayName = {});
-Template LoadTemplateText(std::string_view text, std::string_view fileName);
-
-// The design of the main window's report component R_X113 when no template is
-// loaded: Letter paper, the margins of its form resource, header, detail and
-// footer bands of 13229 µm, empty.
-Report DefaultReportDesign();
 
 }  // namespace engine

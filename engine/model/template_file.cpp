@@ -1,10 +1,11 @@
+#include "engine/model/template_reader.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "engine/model/report_model.h"
 #include "platform/ascii.h"
 
 namespace engine {
