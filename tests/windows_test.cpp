@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,7 +18,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSettings>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -83,6 +88,11 @@ engine::Document Payslips() {
     page.items.push_back(frame);
     doc.pages.push_back(std::move(page));
   }
+  // A group for each person, and one inside the second person's.
+  doc.outline = {{0, names[0], 0, 15000},
+                 {0, names[1], 1, 15000},
+                 {1, "Mzda", 1, 50000},
+                 {0, names[2], 2, 15000}};
   return doc;
 }
 
@@ -342,6 +352,8 @@ TEST(ProgressWindow, CaptionSizePlaceAndGauge) {
 class PreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every test starts as a first run: one page at a time.
+    QSettings(QStringLiteral("Tiskform"), QStringLiteral("Tiskform")).clear();
     hooks_.closing = [this] { ++closings_; };
     window_ = std::make_unique<PreviewWindow>(doc_, hooks_);
     window_->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
@@ -432,6 +444,160 @@ TEST_F(PreviewTest, ZoomModesKeysAndWheel) {
   EXPECT_EQ(view.Zoom(), report::PageView::ZoomMode::kPageWidth);
   QApplication::processEvents();
   EXPECT_NEAR(view.PageRect().width(), view.viewport()->width() - 24, 2);
+}
+
+TEST_F(PreviewTest, ViewModesLayOutThePagesAndAreKeptForTheNextPreview) {
+  using Layout = report::PageView::Layout;
+  report::PageView& view = window_->View();
+  EXPECT_EQ(view.PageLayout(), Layout::kSinglePage);
+  struct Case {
+    Qt::Key key;
+    const char* action;
+    Layout layout;
+    const char* screenshot;
+  } cases[] = {
+      {Qt::Key_5, "continuous", Layout::kContinuous, "preview-continuous.png"},
+      {Qt::Key_6, "twoPages", Layout::kTwoPages, "preview-two-pages.png"},
+      {Qt::Key_4, "singlePage", Layout::kSinglePage, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    Key(Qt::Key_Home);
+    Key(c.key, Qt::ControlModifier);
+    EXPECT_EQ(view.PageLayout(), c.layout);
+    EXPECT_TRUE(Action(c.action)->isChecked());
+    const QRectF first = view.PageRectOf(0), second = view.PageRectOf(1);
+    switch (c.layout) {
+      case Layout::kContinuous:
+        // One below the other; the next page is a screen further down.
+        EXPECT_GT(second.top(), first.bottom());
+        EXPECT_EQ(second.left(), first.left());
+        EXPECT_EQ(view.VisiblePages().front(), 0);
+        Key(Qt::Key_PageDown);
+        EXPECT_EQ(window_->PageIndex(), 1);
+        EXPECT_NEAR(view.PageRectOf(1).top(), 12, 1);
+        // Scrolled by hand: the page read is the topmost in view.
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        EXPECT_EQ(window_->PageIndex(), 2);
+        EXPECT_EQ(window_->findChild<QSpinBox*>(QStringLiteral("pageBox"))->value(), 3);
+        view.verticalScrollBar()->setValue(0);
+        EXPECT_EQ(window_->PageIndex(), 0);
+        break;
+      case Layout::kTwoPages:
+        // Side by side, turned two at a time.
+        EXPECT_EQ(second.top(), first.top());
+        EXPECT_GT(second.left(), first.right());
+        EXPECT_EQ(view.VisiblePages().front(), 0);
+        EXPECT_EQ(view.VisiblePages().at(1), 1);
+        Key(Qt::Key_PageDown);
+        EXPECT_EQ(window_->PageIndex(), 2);
+        Key(Qt::Key_PageUp);
+        EXPECT_EQ(window_->PageIndex(), 0);
+        break;
+      case Layout::kSinglePage:
+        EXPECT_TRUE(second.isEmpty());
+        EXPECT_EQ(view.VisiblePages(), std::vector<int>{0});
+        break;
+    }
+    QTRY_COMPARE(view.PendingTiles(), 0);
+    if (c.screenshot) Screenshot(window_.get(), c.screenshot);
+    PreviewWindow next(doc_, hooks_);
+    EXPECT_EQ(next.View().PageLayout(), c.layout);
+  }
+}
+
+TEST_F(PreviewTest, OutlineOfTheGroupsGoesWhereEachStarts) {
+  QTreeWidget& tree = window_->Outline();
+  EXPECT_TRUE(tree.isVisible());
+  ASSERT_EQ(tree.topLevelItemCount(), 3);
+  QTreeWidgetItem* eva = tree.topLevelItem(1);
+  EXPECT_EQ(eva->text(0), QStringLiteral("Eva Svobodová"));
+  EXPECT_EQ(eva->text(1), QStringLiteral("2"));
+  ASSERT_EQ(eva->childCount(), 1);
+  QTreeWidgetItem* pay = eva->child(0);
+  EXPECT_EQ(pay->text(0), QStringLiteral("Mzda"));
+
+  // In the continuous view a click brings the group's first band to the top.
+  Key(Qt::Key_5, Qt::ControlModifier);
+  tree.expandAll();
+  report::PageView& view = window_->View();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier, tree.visualItemRect(pay).center());
+  EXPECT_EQ(window_->PageIndex(), 1);
+  const double scale = view.PageRectOf(1).width() / kA4Width;
+  EXPECT_NEAR(view.PageRectOf(1).top() + 50000 * scale, 0, 1.5);
+  EXPECT_EQ(window_->Thumbnails().currentRow(), 1);
+  // And by keys: the entry below is the third person.
+  QTest::keyClick(&tree, Qt::Key_Down);
+  EXPECT_EQ(tree.currentItem(), tree.topLevelItem(2));
+  EXPECT_EQ(window_->PageIndex(), 2);
+  QTRY_COMPARE(view.PendingTiles(), 0);
+  QTRY_COMPARE(window_->Thumbnails().PaintedCount(), 3);
+  Screenshot(window_.get(), "preview-outline.png");
+
+  // Ctrl+Shift+O hides it and shows it again.
+  Key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(tree.isVisible());
+  Key(Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(tree.isVisible());
+
+  // A report without groups has none.
+  engine::Document plain = Payslips();
+  plain.outline.clear();
+  PreviewWindow without(plain, hooks_);
+  without.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&without));
+  EXPECT_FALSE(without.Outline().isVisible());
+  EXPECT_FALSE(without.findChild<QAction*>(QStringLiteral("showOutline"))->isEnabled());
+}
+
+// Every tool of the tool bar has a key, a Czech tip and a name that a
+// screen reader reads; so do the fields and panels.
+TEST_F(PreviewTest, EveryToolHasAKeyATipAndAName) {
+  auto* bar = window_->findChild<QToolBar*>(QStringLiteral("toolBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->accessibleName().isEmpty());
+  QStringList names;
+  for (QAction* a : bar->actions()) {
+    QWidget* w = bar->widgetForAction(a);
+    if (a->isSeparator() || !w) continue;
+    SCOPED_TRACE(a->text().toStdString());
+    if (qobject_cast<QToolButton*>(w)) {
+      const auto* button = static_cast<QToolButton*>(w);
+      // Buttons of actions have the action's keys; the Export button opens its menu by Ctrl+E.
+      if (!button->menu()) {
+        EXPECT_FALSE(a->shortcuts().isEmpty());
+      }
+      names << w->accessibleName();
+    }
+    // Plain captions and the spacer.
+    if ((qobject_cast<QLabel*>(w) && w->accessibleName().isEmpty()) ||
+        w->metaObject() == &QWidget::staticMetaObject)
+      continue;
+    EXPECT_FALSE(w->accessibleName().isEmpty()) << w->metaObject()->className();
+    if (!qobject_cast<QLabel*>(w)) {
+      EXPECT_FALSE(w->toolTip().isEmpty()) << w->metaObject()->className();
+    }
+  }
+  for (const char* name : {"Tisk…", "Export", "Zmenšit", "Zvětšit", "Souvislé stránky",
+                           "Dvě strany vedle sebe", "Osnova", "Zavřít"})
+    EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name << ": " << names.join(QStringLiteral(", ")).toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{&window_->View(), &window_->Thumbnails(), &window_->Outline()})
+    EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+  // The tips speak Czech.
+  for (QAction* a : window_->actions()) {
+    const QString tip = a->toolTip();
+    for (const char* english : {"Zoom", "Print", "Page", "Close", "Find", "Search"})
+      EXPECT_FALSE(tip.contains(QString::fromLatin1(english))) << tip.toStdString();
+  }
+  // Ctrl+E opens the Export menu.
+  QWidget* popup = nullptr;
+  QTimer::singleShot(200, [&] {
+    popup = QApplication::activePopupWidget();
+    if (popup) popup->close();
+  });
+  Key(Qt::Key_E, Qt::ControlModifier);
+  QTRY_VERIFY(popup != nullptr);
+  EXPECT_EQ(popup->actions().front()->objectName(), QStringLiteral("exportPdf"));
 }
 
 TEST_F(PreviewTest, SearchMarksTheHitsAndWalksThroughThem) {
@@ -621,6 +787,72 @@ TEST_F(PreviewTest, EscapeClosesOnceWithTheCloseHandler) {
   EXPECT_FALSE(window_->isVisible());
   EXPECT_EQ(window_->result(), QDialog::Rejected);
   EXPECT_EQ(closings_, 1);
+}
+
+// A 2,000-page job of payslips with a group each: the preview opens at once
+// and scrolls through every page, a screen at a time, painting only what
+// comes into view. The times are printed, not asserted (bench/ has timings).
+TEST(LongPreview, TwoThousandPagesOpenAndScrollFromFirstToLast) {
+  QSettings(QStringLiteral("Tiskform"), QStringLiteral("Tiskform")).clear();
+  const engine::Document three = Payslips();
+  engine::Document doc;
+  doc.title = three.title;
+  doc.fonts = three.fonts;
+  for (int i = 0; i < 2000; ++i) {
+    engine::Page page = three.pages[static_cast<size_t>(i % 3)];
+    // A payslip's worth of items: a table of thirty rows.
+    for (int row = 0; row < 30; ++row) {
+      const int32_t y = 90000 + row * 6000;
+      page.items.push_back(TextAt(20000, y, "Položka " + std::to_string(row + 1)));
+      page.items.push_back(TextAt(150000, y, std::to_string((i + 1) * 100 + row) + ",00 Kč"));
+      page.items.push_back(engine::LineItem{15000, y + 1500, 195000, y + 1500});
+    }
+    doc.pages.push_back(std::move(page));
+    doc.outline.push_back({0, "Zaměstnanec " + std::to_string(i + 1), i, 15000});
+  }
+  QElapsedTimer clock;
+  clock.start();
+  PreviewWindow window(doc, {});
+  window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  window.SetPageLayout(report::PageView::Layout::kContinuous, false);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  report::PageView& view = window.View();
+  QTRY_COMPARE(view.PendingTiles(), 0);
+  const qint64 opened = clock.elapsed();
+
+  QScrollBar* bar = view.verticalScrollBar();
+  qint64 slowest = 0, total = 0;
+  int steps = 0;
+  clock.restart();
+  for (int value = 0;; value = std::min(value + bar->pageStep(), bar->maximum())) {
+    QElapsedTimer frame;
+    frame.start();
+    bar->setValue(value);
+    view.viewport()->repaint();  // what the screen shows after this step
+    slowest = std::max(slowest, frame.elapsed());
+    ++steps;
+    if (value == bar->maximum()) break;
+  }
+  total = clock.elapsed();
+  EXPECT_EQ(view.VisiblePages().back(), 1999);
+  EXPECT_EQ(window.PageIndex(), view.VisiblePages().front());
+  // Every page came into view and was painted; the kept tiles stay within their budget.
+  EXPECT_GE(view.Tiles().Painted(), 2000);
+  EXPECT_LE(view.Tiles().Bytes(), report::PageTiles::kBudget);
+  // The last page from the first, nothing kept: only the last pages are painted.
+  bar->setValue(0);
+  view.Tiles().Clear();
+  clock.restart();
+  window.GoToPage(1999);
+  view.viewport()->repaint();
+  const qint64 toEnd = clock.elapsed();
+  std::printf("2,000-page preview: open and first page painted in %lld ms; %d screens scrolled "
+              "first to last page in %lld ms, slowest screen %lld ms; last page from the first %lld ms; "
+              "%ld tiles painted, %zu kept (%zu MB)\n",
+              static_cast<long long>(opened), steps, static_cast<long long>(total),
+              static_cast<long long>(slowest), static_cast<long long>(toEnd), view.Tiles().Painted(),
+              view.Tiles().Count(), view.Tiles().Bytes() >> 20);
 }
 
 // ---- the whole windowed job ----------------------------------------------

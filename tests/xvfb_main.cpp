@@ -1,6 +1,8 @@
 // The main of the window tests: a private X server (Xvfb) of a known size,
 // so that the tests see the same screen everywhere and never show windows
 // on the user's display, then the application object and the tests.
+// The windows keep their settings in a temporary folder. Built with
+// TISKFORM_SCALE_FACTOR, the screen has that many device pixels a pixel.
 // TISKFORM_TEST_DISPLAY names a server to use instead (scripts/screenshots.sh
 // runs one with a window manager, for screenshots with window frames).
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -60,12 +63,20 @@ int main(int argc, char** argv) {
   else
     xvfb = StartXvfb();
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // The windows' settings (QSettings) in a folder of the tests' own, never the user's.
+  char settings[] = "/tmp/tiskform-window-tests-XXXXXX";
+  if (::mkdtemp(settings)) ::setenv("XDG_CONFIG_HOME", settings, 1);
+#ifdef TISKFORM_SCALE_FACTOR
+  // A screen of high resolution: everything drawn at this many device pixels a pixel.
+  ::setenv("QT_SCALE_FACTOR", TISKFORM_SCALE_FACTOR, 1);
+#endif
   int result;
   {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     result = RUN_ALL_TESTS();
   }
+  std::filesystem::remove_all(settings);
   if (xvfb > 0) {
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);

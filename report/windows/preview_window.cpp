@@ -9,13 +9,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QScreen>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QHeaderView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -54,6 +58,7 @@ QString DefaultFileName(const engine::Document& doc, const QString& suffix) {
 QAction* MakeAction(QWidget* owner, const QString& text, const QList<QKeySequence>& keys,
                     QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
   auto* a = new QAction(text, owner);
+  a->setProperty("accessibleName", text);
   // The platform's standard keys may already be among the ones given; a key
   // bound twice would be ambiguous and do nothing.
   QList<QKeySequence> unique;
@@ -66,6 +71,25 @@ QAction* MakeAction(QWidget* owner, const QString& text, const QList<QKeySequenc
                   QLatin1Char(')'));
   owner->addAction(a);
   return a;
+}
+
+// A small picture of the pages as a view mode shows them: `across` by
+// `down` sheets.
+QIcon LayoutIcon(int across, int down) {
+  QPixmap pixmap(24, 24);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setPen(QColor(60, 60, 60));
+  const int w = across == 1 ? 12 : 9, h = down == 1 ? 18 : 9, gap = 2;
+  const int left = (24 - (across * w + (across - 1) * gap)) / 2;
+  const int top = (24 - (down * h + (down - 1) * gap)) / 2;
+  for (int a = 0; a < across; ++a)
+    for (int d = 0; d < down; ++d) {
+      const QRect sheet(left + a * (w + gap), top + d * (h + gap), w - 1, h - 1);
+      p.fillRect(sheet, Qt::white);
+      p.drawRect(sheet);
+    }
+  return QIcon(pixmap);
 }
 
 }  // namespace
@@ -95,8 +119,10 @@ PreviewWindow::PreviewWindow(const engine::Document& doc, PreviewHooks hooks, QW
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
+  outline_ = BuildOutline();
   thumbs_ = new ThumbnailList(doc_, this);
   view_ = new PageView(doc_, this);
+  body->addWidget(outline_);
   body->addWidget(thumbs_);
   body->addWidget(view_, 1);
   layout->addLayout(body, 1);
@@ -105,6 +131,14 @@ PreviewWindow::PreviewWindow(const engine::Document& doc, PreviewHooks hooks, QW
   view_->pageChanged = [this](int index) { PageShown(index); };
   view_->zoomChanged = [this] { ShowZoom(); };
   thumbs_->pageChosen = [this](int index) { GoToPage(index); };
+  // The way of showing pages chosen last time.
+  const QString layoutName = QSettings(QStringLiteral("Tiskform"), QStringLiteral("Tiskform"))
+                                 .value(QStringLiteral("preview/pageLayout"))
+                                 .toString();
+  SetPageLayout(layoutName == QStringLiteral("continuous") ? PageView::Layout::kContinuous
+                : layoutName == QStringLiteral("two")      ? PageView::Layout::kTwoPages
+                                                           : PageView::Layout::kSinglePage,
+                false);
   PageShown(0);
   ShowZoom();
   ShowHits();
@@ -112,6 +146,61 @@ PreviewWindow::PreviewWindow(const engine::Document& doc, PreviewHooks hooks, QW
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+QTreeWidget* PreviewWindow::BuildOutline() {
+  auto* tree = new QTreeWidget(this);
+  tree->setObjectName(QStringLiteral("outline"));
+  tree->setAccessibleName(QStringLiteral("Osnova sestavy"));
+  tree->setToolTip(QStringLiteral("Skupiny sestavy; výběr přejde na jejich stranu"));
+  tree->setHeaderLabels({QStringLiteral("Skupina"), QStringLiteral("Strana")});
+  tree->header()->setStretchLastSection(false);
+  tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  tree->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  tree->setUniformRowHeights(true);
+  tree->setFixedWidth(230);
+  // Each group under the group it is in.
+  std::vector<QTreeWidgetItem*> open;
+  QList<QTreeWidgetItem*> top;
+  for (size_t i = 0; i < doc_.outline.size(); ++i) {
+    const engine::OutlineEntry& entry = doc_.outline[i];
+    open.resize(std::min(open.size(), static_cast<size_t>(std::max(entry.level, 0))));
+    auto* item = open.empty() ? new QTreeWidgetItem : new QTreeWidgetItem(open.back());
+    if (open.empty()) top.append(item);
+    item->setText(0, entry.caption.empty() ? QStringLiteral("(bez hodnoty)") : FromUtf8(entry.caption));
+    item->setText(1, QString::number(entry.page + 1));
+    item->setTextAlignment(1, Qt::AlignRight);
+    item->setData(0, Qt::UserRole, static_cast<int>(i));
+    open.push_back(item);
+  }
+  tree->addTopLevelItems(top);
+  tree->setVisible(!doc_.outline.empty());
+  auto jump = [this](QTreeWidgetItem* item) {
+    if (!item) return;
+    const auto& entry = doc_.outline[static_cast<size_t>(item->data(0, Qt::UserRole).toInt())];
+    view_->ShowPlace(entry.page, entry.y);
+    PageShown(view_->PageIndex());
+  };
+  connect(tree, &QTreeWidget::currentItemChanged, this,
+          [jump](QTreeWidgetItem* item, QTreeWidgetItem*) { jump(item); });
+  connect(tree, &QTreeWidget::itemClicked, this, [jump](QTreeWidgetItem* item, int) { jump(item); });
+  return tree;
+}
+
+void PreviewWindow::SetPageLayout(PageView::Layout layout, bool remember) {
+  view_->SetPageLayout(layout);
+  if (layoutActions_[0]) {
+    layoutActions_[0]->setChecked(layout == PageView::Layout::kSinglePage);
+    layoutActions_[1]->setChecked(layout == PageView::Layout::kContinuous);
+    layoutActions_[2]->setChecked(layout == PageView::Layout::kTwoPages);
+  }
+  ShowZoom();
+  if (remember)
+    QSettings(QStringLiteral("Tiskform"), QStringLiteral("Tiskform"))
+        .setValue(QStringLiteral("preview/pageLayout"),
+                  layout == PageView::Layout::kContinuous ? QStringLiteral("continuous")
+                  : layout == PageView::Layout::kTwoPages ? QStringLiteral("two")
+                                                          : QStringLiteral("single"));
+}
 
 void PreviewWindow::BuildToolBar(QToolBar* bar) {
   QAction* print = MakeAction(this, QStringLiteral("Tisk…"), {QKeySequence::Print});
@@ -147,6 +236,11 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
   exportButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   exportButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   bar->addWidget(exportButton);
+  QAction* exportKey = MakeAction(this, QStringLiteral("Export"), {QKeySequence(Qt::CTRL | Qt::Key_E)});
+  connect(exportKey, &QAction::triggered, exportButton, &QToolButton::showMenu);
+  exportButton->setToolTip(exportButton->toolTip() + QStringLiteral(" (") +
+                           exportKey->shortcut().toString(QKeySequence::NativeText) + QLatin1Char(')'));
+  exportButton->setAccessibleName(QStringLiteral("Export"));
   bar->addSeparator();
 
   QAction* first = MakeAction(this, QStringLiteral("První strana"),
@@ -162,8 +256,13 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
   QAction* goTo =
       MakeAction(this, QStringLiteral("Přejít na stranu"), {QKeySequence(Qt::CTRL | Qt::Key_G)});
   connect(first, &QAction::triggered, this, [this] { GoToPage(0); });
-  connect(previous, &QAction::triggered, this, [this] { GoToPage(PageIndex() - 1); });
-  connect(next, &QAction::triggered, this, [this] { GoToPage(PageIndex() + 1); });
+  // Two pages side by side turn as a book's.
+  auto step = [this](int by) {
+    if (view_->PageLayout() != PageView::Layout::kTwoPages) return GoToPage(PageIndex() + by);
+    GoToPage(PageIndex() / 2 * 2 + 2 * by);
+  };
+  connect(previous, &QAction::triggered, this, [step] { step(-1); });
+  connect(next, &QAction::triggered, this, [step] { step(1); });
   connect(last, &QAction::triggered, this, [this] { GoToPage(PageCount() - 1); });
   bar->addAction(first);
   bar->addAction(previous);
@@ -173,6 +272,7 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
   pageBox_->setRange(1, std::max(PageCount(), 1));
   pageBox_->setKeyboardTracking(false);
   pageBox_->setToolTip(goTo->toolTip());
+  pageBox_->setAccessibleName(QStringLiteral("Číslo strany"));
   connect(pageBox_, &QSpinBox::valueChanged, this, [this](int value) { GoToPage(value - 1); });
   connect(goTo, &QAction::triggered, this, [this] {
     pageBox_->setFocus();
@@ -230,8 +330,45 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
   zoomLabel_->setMinimumWidth(
       zoomLabel_->fontMetrics().horizontalAdvance(QStringLiteral(" 400 % ")));
   zoomLabel_->setAlignment(Qt::AlignCenter);
+  zoomLabel_->setAccessibleName(QStringLiteral("Zvětšení"));
   bar->addWidget(zoomLabel_);
   bar->addAction(zoomIn);
+  bar->addSeparator();
+
+  auto* layoutGroup = new QActionGroup(this);
+  const struct {
+    const char* name;
+    QString text;
+    Qt::Key key;
+    PageView::Layout layout;
+    int across, down;
+  } layouts[] = {
+      {"singlePage", QStringLiteral("Jedna strana"), Qt::Key_4, PageView::Layout::kSinglePage, 1, 1},
+      {"continuous", QStringLiteral("Souvislé stránky"), Qt::Key_5, PageView::Layout::kContinuous, 1, 2},
+      {"twoPages", QStringLiteral("Dvě strany vedle sebe"), Qt::Key_6, PageView::Layout::kTwoPages, 2, 1},
+  };
+  for (size_t i = 0; i < std::size(layouts); ++i) {
+    QAction* a = MakeAction(this, layouts[i].text, {QKeySequence(Qt::CTRL | layouts[i].key)});
+    a->setObjectName(QString::fromLatin1(layouts[i].name));
+    a->setIcon(LayoutIcon(layouts[i].across, layouts[i].down));
+    a->setCheckable(true);
+    layoutGroup->addAction(a);
+    bar->addAction(a);
+    const PageView::Layout layout = layouts[i].layout;
+    connect(a, &QAction::triggered, this, [this, layout] { SetPageLayout(layout, true); });
+    layoutActions_[i] = a;
+  }
+  QAction* outline = MakeAction(this, QStringLiteral("Osnova"),
+                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)});
+  outline->setObjectName(QStringLiteral("showOutline"));
+  outline->setCheckable(true);
+  outline->setChecked(!doc_.outline.empty());
+  outline->setEnabled(!doc_.outline.empty());
+  connect(outline, &QAction::toggled, this, [this](bool on) {
+    outline_->setVisible(on);
+    if (on) outline_->setFocus();
+  });
+  bar->addAction(outline);
   bar->addSeparator();
 
   searchBox_ = new QLineEdit(bar);
@@ -239,6 +376,8 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
   searchBox_->setPlaceholderText(QStringLiteral("Hledat text (Ctrl+F)"));
   searchBox_->setClearButtonEnabled(true);
   searchBox_->setMaximumWidth(220);
+  searchBox_->setAccessibleName(QStringLiteral("Hledaný text"));
+  searchBox_->setToolTip(QStringLiteral("Hledaný text; Enter najde další výskyt"));
   connect(searchBox_, &QLineEdit::returnPressed, this, [this] {
     if (searchBox_->text() != searched_)
       Search(searchBox_->text());
@@ -272,12 +411,18 @@ void PreviewWindow::BuildToolBar(QToolBar* bar) {
   auto* spacer = new QWidget(bar);
   spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   bar->addWidget(spacer);
-  QAction* close = MakeAction(this, QStringLiteral("Zavřít"), {}, QStyle::SP_DialogCloseButton);
+  QAction* close = MakeAction(this, QStringLiteral("Zavřít"), {QKeySequence(Qt::Key_Escape)},
+                              QStyle::SP_DialogCloseButton);
   close->setToolTip(QStringLiteral("Zavřít náhled (Esc)"));
   connect(close, &QAction::triggered, this, &QDialog::reject);
   bar->addAction(close);
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(close)))
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  bar->setAccessibleName(QStringLiteral("Nástroje náhledu"));
+  // Screen readers name the buttons by what they do, not by their short text ("+").
+  for (QAction* a : bar->actions())
+    if (QWidget* button = bar->widgetForAction(a); button && a->property("accessibleName").isValid())
+      button->setAccessibleName(a->property("accessibleName").toString());
 }
 
 int PreviewWindow::PageIndex() const {

@@ -1,5 +1,6 @@
-// The preview window: pages with navigation, zoom, thumbnails and text
-// search; print, export and close. Texts are Czech.
+// The preview window: pages with navigation, zoom, one page, continuous or
+// two side by side, thumbnails, the outline of the groups and text search;
+// print, export and close. Texts are Czech; every action has its key.
 #pragma once
 
 #include <QDialog>
@@ -9,6 +10,7 @@
 
 #include "engine/paint/export_devices.h"
 #include "engine/model/page.h"
+#include "report/windows/page_view.h"
 #include "report/windows/preview.h"
 #include "report/windows/text_search.h"
 
@@ -17,10 +19,10 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QToolBar;
+class QTreeWidget;
 
 namespace report {
 
-class PageView;
 class ThumbnailList;
 
 class PreviewWindow : public QDialog {
@@ -52,11 +54,16 @@ class PreviewWindow : public QDialog {
 
   PageView& View() { return *view_; }
   ThumbnailList& Thumbnails() { return *thumbs_; }
+  QTreeWidget& Outline() { return *outline_; }
+  // One page, continuous or two pages side by side; `remember`: the next
+  // preview starts so too.
+  void SetPageLayout(PageView::Layout layout, bool remember);
 
   void done(int result) override;
 
  private:
   void BuildToolBar(QToolBar* bar);
+  QTreeWidget* BuildOutline();
   void PageShown(int index);
   void ShowZoom();
   void ShowHits();
@@ -69,6 +76,8 @@ class PreviewWindow : public QDialog {
   std::unique_ptr<QPrinter> printer_;
   PageView* view_ = nullptr;
   ThumbnailList* thumbs_ = nullptr;
+  QTreeWidget* outline_ = nullptr;
+  QAction* layoutActions_[3] = {};
   QSpinBox* pageBox_ = nullptr;
   QLabel* pageCount_ = nullptr;
   QLabel* zoomLabel_ = nullptr;

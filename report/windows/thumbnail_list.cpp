@@ -1,6 +1,7 @@
 #include "report/windows/thumbnail_list.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "engine/paint/painter.h"
@@ -15,6 +16,7 @@ constexpr int kThumbWidth = 110, kThumbHeight = 150;
 ThumbnailList::ThumbnailList(const engine::Document& doc, QWidget* parent)
     : QListWidget(parent), doc_(doc) {
   setObjectName(QStringLiteral("thumbnails"));
+  setAccessibleName(QStringLiteral("Náhledy stránek"));
   setViewMode(QListView::IconMode);
   setFlow(QListView::TopToBottom);
   setWrapping(false);
@@ -35,7 +37,10 @@ ThumbnailList::ThumbnailList(const engine::Document& doc, QWidget* parent)
   connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row >= 0 && pageChosen) pageChosen(row);
   });
+  painted_.assign(doc_.pages.size(), false);
   connect(&timer_, &QTimer::timeout, this, &ThumbnailList::PaintSome);
+  // Those that come into view are painted next.
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { timer_.start(0); });
   timer_.start(0);
 }
 
@@ -64,11 +69,27 @@ QIcon ThumbnailList::Thumbnail(int index) const {
   return QIcon(QPixmap::fromImage(image));
 }
 
+void ThumbnailList::resizeEvent(QResizeEvent* event) {
+  QListWidget::resizeEvent(event);
+  timer_.start(0);
+}
+
 void ThumbnailList::PaintSome() {
-  // Small batches keep the window answering the user meanwhile.
-  for (int n = 0; n < 4 && painted_ < count(); ++n, ++painted_)
-    item(painted_)->setIcon(Thumbnail(painted_));
-  if (painted_ >= count()) timer_.stop();
+  // Only the thumbnails in view, a few at a time: the window keeps
+  // answering the user, and a long job does not hold a picture of every page.
+  const QModelIndex first = indexAt(QPoint(viewport()->width() / 2, 1));
+  int row = first.isValid() ? first.row() : 0;
+  for (int n = 0; n < 4 && row < count(); ++row) {
+    if (painted_[static_cast<size_t>(row)]) continue;
+    if (!viewport()->rect().intersects(visualItemRect(item(row)))) break;
+    item(row)->setIcon(Thumbnail(row));
+    painted_[static_cast<size_t>(row)] = true;
+    ++paintedCount_;
+    ++n;
+  }
+  const bool more = row < count() && !painted_[static_cast<size_t>(row)] &&
+                    viewport()->rect().intersects(visualItemRect(item(row)));
+  if (!more) timer_.stop();
 }
 
 }  // namespace report
