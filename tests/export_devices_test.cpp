@@ -513,12 +513,12 @@ TEST_F(ExportDevicesTest, ChromiumShowsTheWebPagesAsPrinted) {
   if (!Installed("chromium")) GTEST_SKIP() << "chromium missing";
   ASSERT_EQ(Payslips("--output=w.html"), 0);
   ASSERT_EQ(Payslips("--output=w.xhtml"), 0);
-  ASSERT_EQ(Payslips("--output=w.svg"), 0);
+  ASSERT_EQ(Payslips("--output=shown.svg"), 0);
   ASSERT_EQ(Payslips("--output=w96.png --dpi=96"), 0);
   const Chromium chromium(Path("chromium-profile"));
   // The XHTML and the SVG go through the browser's XML parser: a fault there
   // shows an error page instead of the text.
-  for (const char* file : {"w.html", "w.xhtml", "w-1.svg"}) {
+  for (const char* file : {"w.html", "w.xhtml", "shown-1.svg"}) {
     SCOPED_TRACE(file);
     const std::string dom = PlainSpaces(chromium.Dom(Path(file)));
     EXPECT_EQ(dom.find("parsererror"), std::string::npos) << dom.substr(0, 2000);
@@ -528,7 +528,7 @@ TEST_F(ExportDevicesTest, ChromiumShowsTheWebPagesAsPrinted) {
 
   const QImage printed(QString::fromStdString(Path("w96-1.png")));
   ASSERT_FALSE(printed.isNull());
-  for (const char* file : {"w.html", "w-1.svg"}) {
+  for (const char* file : {"w.html", "shown-1.svg"}) {
     SCOPED_TRACE(file);
     const std::string shot = Path(std::string(file) + ".shot.png");
     ASSERT_TRUE(chromium.Screenshot(Path(file), shot, printed.size()));

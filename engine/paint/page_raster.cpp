@@ -6,6 +6,7 @@
 #endif
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/paint/devices.h"
 #include "engine/paint/painter.h"
@@ -101,6 +102,22 @@ bool GreyPage(const QImage& page, QImage& grey) {
     if (differs) return false;
   }
   return true;
+}
+
+PagePipeline::PagePipeline(const Document& doc, int dpi, std::function<std::string(size_t)> nameOf,
+                           Encoder encode)
+    : doc_(doc), dpi_(dpi), nameOf_(std::move(nameOf)), encode_(std::move(encode)) {}
+
+void PagePipeline::Encode(size_t index) {
+  if (index == 0) RasterisePage(doc_, 0, dpi_, images_[0], nameOf_(0));
+  const QImage& page = images_[index % 2];
+  std::future<void> encoded =
+      std::async(std::launch::async, [this, index, &page] { encode_(index, page); });
+  // The next page goes to the other picture; a failure here waits for the
+  // encoder (the future's end) before it goes on.
+  if (index + 1 < doc_.pages.size())
+    RasterisePage(doc_, index + 1, dpi_, images_[(index + 1) % 2], nameOf_(index + 1));
+  encoded.get();
 }
 
 }  // namespace engine

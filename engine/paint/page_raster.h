@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QImage>
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "engine/model/page.h"
@@ -26,5 +28,31 @@ void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
 // ramp for its colours (index = level; its memory reused when the size
 // stays) and the result is true; else false, and `grey` is of no use.
 bool GreyPage(const QImage& page, QImage& grey);
+
+// The pages of a picture device, each painted while the one before is
+// encoded on a second thread: the two halves of the work overlap on two
+// cores. Painting stays on the calling thread, with the document's paint
+// cache (its fonts belong to the thread that made them).
+class PagePipeline {
+ public:
+  // `encode(index, page)` runs on the second thread, one page at a time and
+  // in order; `page` (RGB32) stays as it is during the call. `nameOf(index)`
+  // names the file that an error of page `index` names.
+  using Encoder = std::function<void(size_t index, const QImage& page)>;
+  PagePipeline(const Document& doc, int dpi, std::function<std::string(size_t)> nameOf,
+               Encoder encode);
+
+  // Encodes page `index` (0, 1, 2, … in turn), painting the next page
+  // meanwhile, and returns when it is encoded. Errors of either go on to the
+  // caller.
+  void Encode(size_t index);
+
+ private:
+  const Document& doc_;
+  int dpi_;
+  std::function<std::string(size_t)> nameOf_;
+  Encoder encode_;
+  std::array<QImage, 2> images_;  // page i in images_[i % 2]
+};
 
 }  // namespace engine

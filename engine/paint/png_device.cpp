@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "engine/paint/devices.h"
@@ -28,27 +30,32 @@ std::vector<std::string> WritePageImages(const Document& doc, const std::string&
   const std::string encoder =
       QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())).toUpper().toStdString();
   KeepHeapForBatch(doc.pages.size());
-  QImage image, grey;
-  QByteArray bytes;
-  std::string png;
-  return WritePageFiles(doc.pages.size(), path, extension, [&](size_t i, const std::string& name) {
-    RasterisePage(doc, i, dpi, image, name);
-    const QImage& page = GreyPage(image, grey) ? grey : image;
+  std::array<QImage, 2> grey;  // by page, as the pipeline's pictures
+  std::array<std::string, 2> encoded;
+  auto nameOf = [&](size_t i) { return PagePath(path, extension, i + 1); };
+  PagePipeline pages(doc, dpi, nameOf, [&](size_t i, const QImage& painted) {
+    QImage& ground = grey[i % 2];
+    const QImage& page = GreyPage(painted, ground) ? ground : painted;
+    std::string& bytes = encoded[i % 2];
+    bytes.clear();
     auto fail = [&](const std::string& why) {
-      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(name) + ": " +
+      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(nameOf(i)) + ": " +
                                   platform::Utf8ToWin1250(why));
     };
     if (encoder == "PNG") {
-      png.clear();
       std::string error;
-      if (!EncodePng(page, png, error)) fail(error);
-      return std::string_view(png);
+      if (!EncodePng(page, bytes, error)) fail(error);
+      return;
     }
-    bytes.clear();
-    QBuffer buffer(&bytes);
+    QByteArray data;
+    QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
     if (!page.save(&buffer, encoder.c_str(), quality)) fail(encoder + " encoder failed");
-    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
+    bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+  });
+  return WritePageFiles(doc.pages.size(), path, extension, [&](size_t i, const std::string&) {
+    pages.Encode(i);
+    return std::string_view(encoded[i % 2]);
   });
 }
 
