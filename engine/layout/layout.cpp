@@ -125,14 +125,19 @@ class Layouter {
   const HandlerState* pageState_ = nullptr;  // what a page band being prepared prints with
 
   std::vector<std::vector<int32_t>> columnTables_;  // column offsets of the reports in columns
-  std::vector<int> flowColumnTable_;  // of each flow item, -1 when it is not in columns
   int columnGroups_ = 0;
   int32_t mainColumnWidth_ = 0;  // the main report in columns: the printable width shared out
+  // The flow the page breaking reads, and beside each of its items what the
+  // layout keeps to place it.
   std::vector<FlowItem> flow_;
-  std::vector<PreparedBand> prepared_;
-  std::vector<int32_t> flowDx_;
-  std::vector<int> flowRecord_;  // the main report's record when the item was made
-  std::vector<bool> isGroupHeader_;
+  struct FlowBand {
+    PreparedBand band;
+    int32_t dx = 0;
+    int columnTable = -1;  // -1 when it is not in columns
+    int record = -1;       // the main report's record when the item was made
+    bool groupHeader = false;
+  };
+  std::vector<FlowBand> flowBands_;
   // The main report's groups as they open: the flow's size then, and the
   // entry whose page and height the page breaking gives.
   std::vector<std::pair<size_t, OutlineEntry>> outlineStarts_;
@@ -298,7 +303,7 @@ void Layouter::ColumnsOfSubreport(Walk& w) {
 }
 
 int32_t Layouter::ColumnOffset(int item, int column) const {
-  const int table = flowColumnTable_[static_cast<size_t>(item)];
+  const int table = flowBands_[static_cast<size_t>(item)].columnTable;
   if (table < 0) return 0;
   const std::vector<int32_t>& offsets = columnTables_[static_cast<size_t>(table)];
   return static_cast<size_t>(column) < offsets.size() ? offsets[static_cast<size_t>(column)] : 0;
@@ -316,16 +321,13 @@ void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, int columnTabl
   item.newPageThreshold = std::max(item.newPageThreshold, pending_.newPageThreshold);
   pending_ = FlowItem();
   flow_.push_back(std::move(item));
-  prepared_.push_back(std::move(band));
-  flowDx_.push_back(dx);
-  flowColumnTable_.push_back(flow_.back().columnar ? columnTable : -1);
-  flowRecord_.push_back(mainSet_ >= 0 ? cursor_[static_cast<size_t>(mainSet_)] : -1);
-  isGroupHeader_.push_back(groupHeader);
+  flowBands_.push_back({std::move(band), dx, flow_.back().columnar ? columnTable : -1,
+                        mainSet_ >= 0 ? cursor_[static_cast<size_t>(mainSet_)] : -1, groupHeader});
   if (events_) pageStates_.push_back(events_->PageSnapshot());
   if (!groupHeader) {
     // Group headers stay on the page of the first band that follows them.
     int32_t below = flow_.back().height;
-    for (size_t j = flow_.size() - 1; j-- > 0 && isGroupHeader_[j];) {
+    for (size_t j = flow_.size() - 1; j-- > 0 && flowBands_[j].groupHeader;) {
       flow_[j].keepWithNext = below;
       below += flow_[j].height;
     }
@@ -761,7 +763,7 @@ Document Layouter::Run() {
     if (flow_[i].columnar || reprinted[i]) flow_[i].splittable = false;
     if (flow_[i].height <= body || !flow_[i].splittable) continue;
     while (fontMetrics.size() < doc_.fonts.size()) fontMetrics.push_back(measurer_.Metrics(doc_.fonts[fontMetrics.size()]));
-    flow_[i].keep = KeepRanges(prepared_[i], fontMetrics, body);
+    flow_[i].keep = KeepRanges(flowBands_[i].band, fontMetrics, body);
   }
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
@@ -795,12 +797,12 @@ Document Layouter::Run() {
     }
     if (firstFlow < 0) firstFlow = lastFlow = firstReprint;
     auto recordOf = [&](int flowIndex) {
-      return flowIndex >= 0 ? flowRecord_[static_cast<size_t>(flowIndex)] : firstRecord;
+      return flowIndex >= 0 ? flowBands_[static_cast<size_t>(flowIndex)].record : firstRecord;
     };
     size_t itemCount = 0;
     for (const Placement& p : plan.placements)
       if (p.slot == Slot::kFlow || p.slot == Slot::kReprint)
-        for (const Piece& piece : prepared_[static_cast<size_t>(p.item)].pieces)
+        for (const Piece& piece : flowBands_[static_cast<size_t>(p.item)].band.pieces)
           itemCount += piece.items.size() + 3;
     page.items.reserve(itemCount + 64);
     // A suppressed value stays suppressed over a page break unless its
@@ -812,8 +814,8 @@ Document Layouter::Run() {
       switch (p.slot) {
         case Slot::kFlow:
         case Slot::kReprint: {
-          PreparedBand& band = prepared_[static_cast<size_t>(p.item)];
-          const int32_t x = ps.marginLeft + flowDx_[static_cast<size_t>(p.item)] +
+          PreparedBand& band = flowBands_[static_cast<size_t>(p.item)].band;
+          const int32_t x = ps.marginLeft + flowBands_[static_cast<size_t>(p.item)].dx +
                             ColumnOffset(p.item, p.column);
           if (p.to < 0) {
             renderer_->Place(band, !reprinted[static_cast<size_t>(p.item)], x, p.y, ctx, suppress,

@@ -14,9 +14,4 @@ QPageLayout PaperLayout(const Page& page);
 // The whole paper in device units of a device with `dpi` dots per inch.
 QRectF PaperRect(const Page& page, double dpi);
 
-// A batch of pages allocates and frees the same amounts page after page;
-// keeping the freed memory instead of returning it to the system saves
-// touching fresh pages again. Process-wide; done once.
-void KeepHeapForBatch(size_t pages);
-
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/paint/devices.h"
 #include "engine/paint/pdf_stream.h"
 #include "engine/paint/painter.h"
+#include "engine/paint/batch_heap.h"
 #include "engine/paint/paper.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"

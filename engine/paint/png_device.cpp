@@ -12,7 +12,7 @@
 #include "engine/paint/devices.h"
 #include "engine/paint/page_files.h"
 #include "engine/paint/page_raster.h"
-#include "engine/paint/paper.h"
+#include "engine/paint/batch_heap.h"
 #include "engine/paint/png_encoder.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "engine/paint/devices.h"
-#include "engine/paint/paper.h"
+#include "engine/paint/batch_heap.h"
 #include "engine/paint/pdf_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"

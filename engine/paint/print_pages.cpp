@@ -9,6 +9,7 @@
 
 #include "engine/paint/cups_options.h"
 #include "engine/paint/painter.h"
+#include "engine/paint/batch_heap.h"
 #include "engine/paint/paper.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"

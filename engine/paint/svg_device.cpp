@@ -3,7 +3,7 @@
 // its texts real, selectable text.
 #include "engine/paint/devices.h"
 #include "engine/paint/page_files.h"
-#include "engine/paint/paper.h"
+#include "engine/paint/batch_heap.h"
 #include "engine/paint/svg_drawing.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 
 #include "engine/paint/devices.h"
 #include "engine/paint/page_raster.h"
-#include "engine/paint/paper.h"
+#include "engine/paint/batch_heap.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
