@@ -8,7 +8,8 @@
 set -euo pipefail
 deb=$(realpath "$1")
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq --no-install-recommends "$deb" >/dev/null
+# --reinstall: a package of the same version from an earlier build is replaced.
+apt-get install -y -qq --reinstall --no-install-recommends "$deb" >/dev/null
 share=/usr/share/tiskform
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
