@@ -48,7 +48,9 @@ const char* const kHelp =
     "                 OUT.png becomes OUT-1.png, OUT-2.png, ... (png, jpeg, bmp, svg)\n"
     "  --dpi=N        resolution of the pictures (default 150)\n"
     "  --quality=N    JPEG quality from 1 to 100 (default 85)\n"
-    "  --pdfa         the pdf device writes PDF/A-1b, for archiving\n"
+    "  --pdfa         the pdf device writes PDF/A-2b, for archiving\n"
+    "  --pdf-engine=NAME  direct (our own PDF writer, default) or qt (Qt's, as\n"
+    "                 the preview paints; --pdfa then writes PDF/A-1b)\n"
     "  --sheet-per-page  the xlsx device makes a sheet of each page\n"
     "  --printer=NAME the printer device's printer (default: the system's default)\n"
     "  --help         this text\n"
@@ -112,12 +114,14 @@ bool WritesOverAnInput(const TFTiskform& form, const std::string& output, UserIn
 }  // namespace
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
-  enum { kHelp = 1, kVersion, kDpi, kDevice, kOutput, kPrinter, kQuality, kPdfa, kSheetPerPage };
+  enum {
+    kHelp = 1, kVersion, kDpi, kDevice, kOutput, kPrinter, kQuality, kPdfa, kSheetPerPage, kPdfEngine
+  };
   static const std::vector<platform::CommandLineOption> kOptions = {
       {"help", false, kHelp},       {"version", false, kVersion}, {"dpi", true, kDpi},
       {"device", true, kDevice},    {"output", true, kOutput},    {"printer", true, kPrinter},
       {"quality", true, kQuality},  {"pdfa", false, kPdfa},
-      {"sheet-per-page", false, kSheetPerPage}};
+      {"sheet-per-page", false, kSheetPerPage}, {"pdf-engine", true, kPdfEngine}};
   std::vector<platform::CommandLineItem> items;
   if (!platform::ReadCommandLine(argc, argv, kOptions, platform::OptionPlacement::kBeforeWords,
                                  items, error))
@@ -154,6 +158,13 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         break;
       case kSheetPerPage:
         o.sheetPerPage = true;
+        break;
+      case kPdfEngine:
+        if (item.text != "direct" && item.text != "qt") {
+          error = "--pdf-engine takes direct or qt, not " + item.text;
+          return false;
+        }
+        o.qtPdf = item.text == "qt";
         break;
       case kDevice:
         o.device = item.text;

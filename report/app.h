@@ -12,7 +12,8 @@ struct Options {
   std::string output;  // "-" or empty: standard output for json and csv
   int dpi = 150;        // the picture devices
   int quality = 85;     // jpeg
-  bool pdfa = false;    // pdf: PDF/A-1b
+  bool pdfa = false;    // pdf: PDF/A-2b (PDF/A-1b through Qt)
+  bool qtPdf = false;   // pdf: through Qt's PDF writer instead of our own
   bool sheetPerPage = false;  // xlsx
   std::string printer;  // printer: empty for the default printer
   bool help = false, version = false;

@@ -27,6 +27,7 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
       exportOptions.dpi = options.dpi;
       exportOptions.jpegQuality = options.quality;
       exportOptions.pdfa = options.pdfa;
+      exportOptions.qtPdf = options.qtPdf;
       exportOptions.sheetPerPage = options.sheetPerPage;
       engine::Export(*device, doc, options.output, exportOptions);
     } else {

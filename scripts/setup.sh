@@ -13,6 +13,8 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
           xvfb xauth xdotool
           qt6-svg-dev qt6-image-formats-plugins libpng-dev libtiff-dev libpoppler-glib-dev
           libxlsxwriter-dev
+          # our PDF writer; qpdf checks its files, ReportLab is its benchmark's peer
+          libharfbuzz-dev libdeflate-dev qpdf python3-reportlab
           # the export devices' tests open their files in real programs
           ghostscript libtiff-tools libxml2-utils
           libreoffice-calc-nogui libreoffice-writer-nogui chromium)

@@ -25,7 +25,9 @@
 namespace rtm {
 
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  enum { kData = 1, kLink, kOutput, kDpi, kDevice, kQuality, kPdfa, kSheetPerPage, kLocale };
+  enum {
+    kData = 1, kLink, kOutput, kDpi, kDevice, kQuality, kPdfa, kSheetPerPage, kLocale, kPdfEngine
+  };
   std::vector<platform::CommandLineItem> items;
   std::string error;
   if (!platform::ReadCommandLine(argc, argv,
@@ -37,7 +39,8 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                   {"quality", true, kQuality},
                                   {"pdfa", false, kPdfa},
                                   {"sheet-per-page", false, kSheetPerPage},
-                                  {"locale", true, kLocale}},
+                                  {"locale", true, kLocale},
+                                  {"pdf-engine", true, kPdfEngine}},
                                  platform::OptionPlacement::kAnywhere, items, error)) {
     err << "rtm render: " << error << "\n";
     return kExitUsage;
@@ -79,6 +82,12 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       deviceName = v;
     } else if (item.option == kPdfa) {
       exportOptions.pdfa = true;
+    } else if (item.option == kPdfEngine) {
+      if (v != "direct" && v != "qt") {
+        err << "rtm: --pdf-engine takes direct or qt\n";
+        return kExitUsage;
+      }
+      exportOptions.qtPdf = v == "qt";
     } else if (item.option == kLocale) {
       localeName = v;
       localeGiven = true;

@@ -13,9 +13,16 @@
 
 namespace engine {
 
-// One PDF file, fonts embedded, text selectable, title = doc.title. `pdfa`:
-// PDF/A-1b (the document's metadata, every font embedded, no transparency).
-void WritePdf(const Document& doc, const std::string& path, bool pdfa = false);
+struct PdfOptions {
+  // PDF/A-2b (the document's metadata, an sRGB output intent, every font
+  // embedded, no transparency); PDF/A-1b through the Qt engine.
+  bool pdfa = false;
+  // Through the Qt paint path (QPdfWriter) instead of our own writer.
+  bool qtEngine = false;
+};
+
+// One PDF file, fonts embedded as subsets, text selectable, title = doc.title.
+void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options = {});
 
 // The resolutions the picture devices draw at; the option readers refuse others.
 constexpr int kMinPngDpi = 10, kMaxPngDpi = 1200;

@@ -15,7 +15,8 @@ namespace engine {
 struct ExportOptions {
   int dpi = 150;           // the raster devices
   int jpegQuality = 85;    // 1 to 100
-  bool pdfa = false;       // pdf: PDF/A-1b
+  bool pdfa = false;       // pdf: PDF/A-2b (PDF/A-1b through Qt)
+  bool qtPdf = false;      // pdf: through the Qt paint path instead of our own writer
   bool sheetPerPage = false;  // xlsx: a sheet per page instead of one per report
 };
 

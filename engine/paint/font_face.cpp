@@ -212,14 +212,22 @@ int FontFace::InnerSpaces(std::string_view utf8) {
   return spaces;
 }
 
-double FontFace::Place(std::string_view utf8, double extraPerSpace, std::vector<quint32>& glyphs,
-                       std::vector<QPointF>& positions) {
+double FontFace::Place(std::string_view utf8, int32_t justifyWidth, std::vector<quint32>& glyphs,
+                       std::vector<QPointF>& positions, std::vector<char32_t>* chars) {
+  double extraPerSpace = 0;
+  if (justifyWidth > 0) {
+    const int spaces = InnerSpaces(utf8);
+    const double natural = Advance(utf8);
+    if (spaces > 0 && justifyWidth > natural) extraPerSpace = (justifyWidth - natural) / spaces;
+  }
   glyphs.clear();
   positions.clear();
+  if (chars) chars->clear();
   double x = 0;
   ForEachChar(utf8, [&](char32_t c, bool innerSpace) {
     const Glyph& glyph = Lookup(c);
     glyphs.push_back(glyph.index);
+    if (chars) chars->push_back(c);
     positions.emplace_back(x / scale_, 0);
     x += glyph.advance;
     if (innerSpace) x += extraPerSpace;

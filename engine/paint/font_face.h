@@ -41,10 +41,12 @@ class FontFace {
   double Advance(std::string_view utf8);
 
   // Glyph indexes and pen positions (from x = 0 on the baseline, in raw()'s
-  // units) of `utf8`, with `extraPerSpace` µm added after each space that
-  // stands between words. Returns the width in µm.
-  double Place(std::string_view utf8, double extraPerSpace, std::vector<quint32>& glyphs,
-               std::vector<QPointF>& positions);
+  // units) of `utf8`, the spaces between words widened so that the text
+  // fills `justifyWidth` µm when that is > 0 and wider than the text.
+  // `chars`, when given, receives the character each glyph prints. Returns
+  // the width in µm.
+  double Place(std::string_view utf8, int32_t justifyWidth, std::vector<quint32>& glyphs,
+               std::vector<QPointF>& positions, std::vector<char32_t>* chars = nullptr);
 
   // Spaces between words, those that full justification widens.
   static int InnerSpaces(std::string_view utf8);

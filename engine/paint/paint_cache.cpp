@@ -18,16 +18,6 @@ QColor ToQColor(Color color) {
 
 }  // namespace
 
-double PaintCache::Place(FontFace& face, std::string_view text, int32_t justifyWidth) {
-  double extraPerSpace = 0;
-  if (justifyWidth > 0) {
-    const int spaces = FontFace::InnerSpaces(text);
-    const double natural = face.Advance(text);
-    if (spaces > 0 && justifyWidth > natural) extraPerSpace = (justifyWidth - natural) / spaces;
-  }
-  return face.Place(text, extraPerSpace, glyphs_, positions_);
-}
-
 const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view text,
                                                int32_t justifyWidth) {
   const TextKey probe{&face, justifyWidth, text};
@@ -45,7 +35,7 @@ const PaintCache::PlacedText& PaintCache::Text(FontFace& face, std::string_view 
     seenOnce_.clear();
     textBytes_ = 0;
   }
-  const double width = Place(face, text, justifyWidth);
+  const double width = face.Place(text, justifyWidth, glyphs_, positions_);
   if (seenOnce_.insert(TextKeyHash()(probe)).second) {
     scratch_.width = width;
     scratch_.run.setRawFont(face.raw());

@@ -71,8 +71,6 @@ class PaintCache {
     std::list<const std::string*>::iterator used;  // its place in imageUse_
   };
 
-  double Place(FontFace& face, std::string_view text, int32_t justifyWidth);
-
   FontFaces faces_;
   std::unordered_map<TextKey, StoredText, TextKeyHash, TextKeyEqual> texts_;
   std::unordered_set<size_t> seenOnce_;  // hashes of the texts placed once

@@ -8,30 +8,10 @@
 
 #include "engine/paint/dashes.h"
 #include "engine/paint/paint_cache.h"
+#include "engine/paint/paint_geometry.h"
 
 namespace engine {
 namespace {
-
-QRectF ToRectF(const Rect& r) {
-  return QRectF(r.left, r.top, r.width, r.height);
-}
-
-bool IsEmpty(const Rect& r) {
-  return r.width <= 0 || r.height <= 0;
-}
-
-// Drawing inside a clip costs a saved state and a clip path on every device;
-// most items lie inside theirs and need neither.
-bool Inside(const QRectF& box, const Rect& clip) {
-  return IsEmpty(clip) || ToRectF(clip).contains(box);
-}
-
-// Whether two rectangles share a point; unlike QRectF::intersects, a
-// rectangle of no width (a shape drawn as a line) counts.
-bool Touch(const QRectF& a, const QRectF& b) {
-  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() &&
-         b.top() <= a.bottom();
-}
 
 class PagePainter {
  public:
@@ -50,12 +30,7 @@ class PagePainter {
     const FontMetrics& metrics = face.metrics();
     const QRectF box(text.x, text.baseline - metrics.ascent, placed.width,
                      metrics.ascent + metrics.descent);
-    QTransform turn;
-    if (text.angle != 0) {
-      turn.translate(text.pivotX, text.pivotY);
-      turn.rotate(-text.angle);  // Qt turns clockwise on a page whose y runs down
-      turn.translate(-text.pivotX, -text.pivotY);
-    }
+    const QTransform turn = TextTurn(text);
     if (!Touch(text.angle != 0 ? turn.mapRect(box) : box, page_)) return;
     const bool clip = !Inside(box, text.clip);
     if (clip || text.angle != 0) painter_.save();
@@ -170,27 +145,12 @@ class PagePainter {
                         brush);
   }
 
-  // The page and what a pen of `width` µm centred on its edge reaches.
-  QRectF Visible(int32_t width) const {
-    const double reach = std::max(0, width) / 2.0 + 1;
-    return page_.adjusted(-reach, -reach, reach, reach);
-  }
+  QRectF Visible(int32_t width) const { return engine::Visible(page_, width); }
 
   // The fill with no pen, then the outline's dashes, both cut to `visible`.
   void PathShape(const ShapeItem& shape, bool outlined, const QRectF& visible) {
     const QRectF box = ToRectF(shape.box);
-    QPainterPath outline;
-    switch (shape.kind) {
-      case ShapeKind::kRectangle:
-        outline.addRect(box);
-        break;
-      case ShapeKind::kRoundRect:
-        outline.addRoundedRect(box, shape.cornerRadius, shape.cornerRadius);
-        break;
-      case ShapeKind::kEllipse:
-        outline.addEllipse(box);
-        break;
-    }
+    const QPainterPath outline = ShapeOutline(shape);
     if (shape.filled) {
       painter_.setPen(Qt::NoPen);
       painter_.setBrush(cache_.Brush(shape.fill));

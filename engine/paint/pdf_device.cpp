@@ -1,15 +1,16 @@
-// The pdf device: one file, written through a temporary file beside it;
-// PDF/A-1b on request.
+// The pdf device: one file, written through a temporary file beside it, by
+// our own writer or through the Qt paint path.
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
 
 #include "engine/paint/devices.h"
-#include "engine/paint/pdf_stream.h"
-#include "engine/paint/painter.h"
 #include "engine/paint/batch_heap.h"
 #include "engine/paint/paper.h"
+#include "engine/paint/pdf_stream.h"
+#include "engine/paint/pdf_writer.h"
+#include "engine/paint/painter.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
@@ -52,14 +53,21 @@ void WritePdfStream(const Document& doc, QIODevice& out, bool pdfa, const std::s
   painter.end();
 }
 
-void WritePdf(const Document& doc, const std::string& path, bool pdfa) {
+void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) {
   KeepHeapForBatch(doc.pages.size());
   platform::AtomicFile file(path);
+  if (!options.qtEngine) {
+    PdfWriter writer(file, options.pdfa);
+    for (const Page& page : doc.pages) writer.AddPage(doc, page);
+    writer.Finish(doc.title);
+    file.Commit();
+    return;
+  }
   QFile out;
   if (!out.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
     throw platform::EFCreateError("Cannot create file " + Cp1250(path) + ": " +
                                   Cp1250(out.errorString().toStdString()));
-  WritePdfStream(doc, out, pdfa, path);
+  WritePdfStream(doc, out, options.pdfa, path);
   if (!out.flush() || out.error() != QFileDevice::NoError)
     throw platform::EWriteError("Cannot write " + Cp1250(path) + ": " +
                                 Cp1250(out.errorString().toStdString()));
