@@ -1,6 +1,7 @@
 #include "engine/paint/png_encoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 
 namespace engine {
@@ -58,11 +59,12 @@ bool EncodePng(const QImage& image, std::string& out, std::string& error) {
     png_set_pHYs(png, info, static_cast<png_uint_32>(image.dotsPerMeterX()),
                  static_cast<png_uint_32>(image.dotsPerMeterY()), PNG_RESOLUTION_METER);
   // A page is rows of white with text and rules: the row above predicts most
-  // of a row, and zlib's fastest level finds the rest. On a form page at 150
-  // dpi the file is about a tenth larger than at the default level, made in
-  // two thirds of the time.
+  // of a row, leaving runs of zeros that zlib's run-length strategy at its
+  // fastest level packs. On a form page at 150 dpi that is a third less time
+  // than the default level, and a file no larger.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
   png_set_compression_level(png, 1);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   if (!grey) {
     // RGB32 is B, G, R, 0xFF in memory on a little-endian machine.
