@@ -6,7 +6,7 @@
 #endif
 #include <algorithm>
 #include <cmath>
-#include <future>
+#include <utility>
 
 #include "engine/paint/devices.h"
 #include "engine/paint/painter.h"
@@ -106,18 +106,59 @@ bool GreyPage(const QImage& page, QImage& grey) {
 
 PagePipeline::PagePipeline(const Document& doc, int dpi, std::function<std::string(size_t)> nameOf,
                            Encoder encode)
-    : doc_(doc), dpi_(dpi), nameOf_(std::move(nameOf)), encode_(std::move(encode)) {}
+    : doc_(doc), dpi_(dpi), nameOf_(std::move(nameOf)), encode_(std::move(encode)) {
+  encoder_ = std::thread([this] {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return busy_ || stop_; });
+      if (stop_) return;
+      lock.unlock();
+      std::exception_ptr error;
+      try {
+        encode_(page_, *painted_[page_ % 2]);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      lock.lock();
+      error_ = error;
+      busy_ = false;
+      changed_.notify_all();
+    }
+  });
+}
+
+PagePipeline::~PagePipeline() {
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    stop_ = true;
+  }
+  changed_.notify_all();
+  encoder_.join();
+}
+
+// The page is looked at for colour while it is still in the cache.
+void PagePipeline::Paint(size_t index) {
+  QImage& image = images_[index % 2];
+  RasterisePage(doc_, index, dpi_, image, nameOf_(index));
+  QImage& grey = greys_[index % 2];
+  painted_[index % 2] = GreyPage(image, grey) ? &grey : &image;
+}
 
 void PagePipeline::Encode(size_t index) {
-  if (index == 0) RasterisePage(doc_, 0, dpi_, images_[0], nameOf_(0));
-  const QImage& page = images_[index % 2];
-  std::future<void> encoded =
-      std::async(std::launch::async, [this, index, &page] { encode_(index, page); });
-  // The next page goes to the other picture; a failure here waits for the
-  // encoder (the future's end) before it goes on.
-  if (index + 1 < doc_.pages.size())
-    RasterisePage(doc_, index + 1, dpi_, images_[(index + 1) % 2], nameOf_(index + 1));
-  encoded.get();
+  if (index == 0) Paint(0);
+  {
+    std::lock_guard lock(mutex_);
+    page_ = index;
+    busy_ = true;
+  }
+  changed_.notify_all();
+  // The next page goes to the other picture; should it fail, the destructor
+  // waits for the encoder before the pictures go.
+  if (index + 1 < doc_.pages.size()) Paint(index + 1);
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
 }
 
 }  // namespace engine

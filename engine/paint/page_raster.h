@@ -4,9 +4,13 @@
 
 #include <QImage>
 #include <array>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "engine/model/page.h"
 
@@ -36,11 +40,15 @@ bool GreyPage(const QImage& page, QImage& grey);
 class PagePipeline {
  public:
   // `encode(index, page)` runs on the second thread, one page at a time and
-  // in order; `page` (RGB32) stays as it is during the call. `nameOf(index)`
-  // names the file that an error of page `index` names.
+  // in order; `page` is RGB32, or GreyPage's Indexed8 when the page has no
+  // colour, and stays as it is during the call. `nameOf(index)` names the
+  // file that an error of page `index` names.
   using Encoder = std::function<void(size_t index, const QImage& page)>;
   PagePipeline(const Document& doc, int dpi, std::function<std::string(size_t)> nameOf,
                Encoder encode);
+  ~PagePipeline();
+  PagePipeline(const PagePipeline&) = delete;
+  PagePipeline& operator=(const PagePipeline&) = delete;
 
   // Encodes page `index` (0, 1, 2, … in turn), painting the next page
   // meanwhile, and returns when it is encoded. Errors of either go on to the
@@ -52,7 +60,18 @@ class PagePipeline {
   int dpi_;
   std::function<std::string(size_t)> nameOf_;
   Encoder encode_;
-  std::array<QImage, 2> images_;  // page i in images_[i % 2]
+  // Page i in images_[i % 2], or in greys_[i % 2] when it has no colour.
+  std::array<QImage, 2> images_, greys_;
+  std::array<const QImage*, 2> painted_{};
+  void Paint(size_t index);
+  // One encoding thread for the whole job: the image writers keep what they
+  // set up per thread.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool busy_ = false, stop_ = false;
+  size_t page_ = 0;
+  std::exception_ptr error_;
+  std::thread encoder_;
 };
 
 }  // namespace engine

@@ -30,12 +30,9 @@ std::vector<std::string> WritePageImages(const Document& doc, const std::string&
   const std::string encoder =
       QString::fromLatin1(format.data(), static_cast<qsizetype>(format.size())).toUpper().toStdString();
   KeepHeapForBatch(doc.pages.size());
-  std::array<QImage, 2> grey;  // by page, as the pipeline's pictures
-  std::array<std::string, 2> encoded;
+  std::array<std::string, 2> encoded;  // page i in encoded[i % 2]
   auto nameOf = [&](size_t i) { return PagePath(path, extension, i + 1); };
-  PagePipeline pages(doc, dpi, nameOf, [&](size_t i, const QImage& painted) {
-    QImage& ground = grey[i % 2];
-    const QImage& page = GreyPage(painted, ground) ? ground : painted;
+  PagePipeline pages(doc, dpi, nameOf, [&](size_t i, const QImage& page) {
     std::string& bytes = encoded[i % 2];
     bytes.clear();
     auto fail = [&](const std::string& why) {

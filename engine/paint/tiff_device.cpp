@@ -132,9 +132,8 @@ void WriteTiff(const Document& doc, const std::string& path, int dpi) {
                                 ": a TIFF file is written to a regular file only");
   {
     TiffFile tiff(file.fd(), path);
-    QImage grey;
     PagePipeline pages(doc, dpi, [&](size_t) { return path; }, [&](size_t i, const QImage& page) {
-      tiff.AddPage(GreyPage(page, grey) ? grey : page, dpi, i, doc.pages.size());
+      tiff.AddPage(page, dpi, i, doc.pages.size());
     });
     for (size_t i = 0; i < doc.pages.size(); ++i) pages.Encode(i);
     tiff.Close();
