@@ -1,30 +1,10 @@
-// The tiskform program: options, the positional command line, the run and
-// the device that takes its result.
+// The tiskform program: the options and the positional command line, the run
+// and the device that takes its result.
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace report {
 
-struct Options {
-  std::string device;  // screen, printer, json, csv or an export device (engine/paint/export_devices.h)
-  std::string output;  // "-" or empty: standard output for json and csv
-  int dpi = 150;        // the picture devices
-  int quality = 85;     // jpeg
-  bool pdfa = false;    // pdf: PDF/A-2b (PDF/A-1b through Qt)
-  bool qtPdf = false;   // pdf: through Qt's PDF writer instead of our own
-  bool sheetPerPage = false;  // xlsx
-  std::string printer;  // printer: empty for the default printer
-  bool help = false, version = false;
-  std::vector<std::string> positional;  // UTF-8, as given
-};
-
-// Parses GNU-style options before the positional arguments; TISKFORM_DEVICE
-// and TISKFORM_OUTPUT stand in for absent options. False with `error` set on
-// a bad option.
-bool ParseOptions(int argc, const char* const* argv, Options& options, std::string& error);
-
+// The program: reads the options (report/options.h) and runs the job.
 int RunTiskform(int argc, const char* const* argv);
 
 }  // namespace report

@@ -3,7 +3,7 @@
 // window.
 #pragma once
 
-#include "report/app.h"
+#include "report/options.h"
 #include "report/run.h"
 #include "report/ui.h"
 

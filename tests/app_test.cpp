@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "report/data_export.h"
+#include "report/options.h"
 #include "program_fixture.h"
 #include "run_fixture.h"
 
