@@ -27,6 +27,21 @@ const char kExport[] = R"({"code":"C1W","dataset":"M_C1","template":"RB\\C1W.RTM
              "Kdy":"2024-03-05T14:07:09.025","Platce":true},
             {"Jmeno":null,"Hodin":null,"Mzda":0,"Narozen":null,"Kdy":null,"Platce":false}]})";
 
+// The message of the error that reading gives; "no error" when it reads.
+template <class Read>
+std::string ErrorOf(Read read) {
+  try {
+    read();
+    return "no error";
+  } catch (const DataFileError& e) {
+    return e.what();
+  }
+}
+
+std::string ErrorOfText(const std::string& text) {
+  return ErrorOf([&] { JsonRecordSource::FromText(text, "d.json"); });
+}
+
 TEST(JsonRecordSource, ReadsTheExportFormat) {
   JsonRecordSource src = JsonRecordSource::FromText(kExport, "c1w.json");
   EXPECT_EQ(src.Code(), "C1W");
@@ -82,31 +97,24 @@ TEST(JsonRecordSource, Errors) {
        "d.json: records[0].A: 2147483648 is too large for an int32 field"},
       {R"({"fields":[{"name":"A","type":"int16"}],"records":[{"A":-32769}]})",
        "d.json: records[0].A: -32769 is too large for an int16 field"},
+      // Records before the fields: checked all the same once the fields are read.
+      {R"({"records":[{"S":32768}],"fields":[{"name":"S","type":"int16"}]})",
+       "d.json: records[0].S: 32768 is too large for an int16 field"},
+      {R"({"fields":[],"records":[],"fields":[]})", "d.json: \"fields\" is given twice"},
+      {R"({"fields":[]})", "d.json: \"records\" is missing or not a list"},
+      {R"({"fields":[{"name":"A","type":"int32"}],"records":[{"A":[1]}]})",
+       "d.json: records[0].A: expected a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    try {
-      JsonRecordSource::FromText(c.text, "d.json");
-      ADD_FAILURE() << "no error";
-    } catch (const DataFileError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
+    EXPECT_EQ(ErrorOfText(c.text), c.message);
   }
   // A text field's value nested 100,000 deep: refused before it is read.
   const std::string deep = R"({"fields":[{"name":"A","type":"text"}],"records":[{"A":)" +
                            std::string(100000, '[') + std::string(100000, ']') + "}]}";
-  try {
-    JsonRecordSource::FromText(deep, "d.json");
-    ADD_FAILURE() << "no error";
-  } catch (const DataFileError& e) {
-    EXPECT_STREQ(e.what(), "d.json: values nested deeper than 64 levels (at byte 116)");
-  }
-  try {
-    JsonRecordSource::FromFile("/nonexistent/d.json");
-    ADD_FAILURE() << "no error";
-  } catch (const DataFileError& e) {
-    EXPECT_STREQ(e.what(), "/nonexistent/d.json: cannot open the file");
-  }
+  EXPECT_EQ(ErrorOfText(deep), "d.json: values nested deeper than 64 levels (at byte 116)");
+  EXPECT_EQ(ErrorOf([] { JsonRecordSource::FromFile("/nonexistent/d.json"); }),
+            "/nonexistent/d.json: cannot open the file");
 }
 
 TEST(JsonRecordSource, ValuesAtTheirLimits) {
@@ -151,26 +159,6 @@ TEST(JsonRecordSource, ReadsInAnyOrderAndKeepsValuesAsWritten) {
   EXPECT_EQ(src.Value(1), FieldValue(std::string(R"([true,{"k":null}])")));
   EXPECT_EQ(src.Value(2), FieldValue{});
 
-  struct Case {
-    const char* text;
-    const char* message;
-  } cases[] = {
-      {R"({"records":[{"S":32768}],"fields":[{"name":"S","type":"int16"}]})",
-       "d.json: records[0].S: 32768 is too large for an int16 field"},
-      {R"({"fields":[],"records":[],"fields":[]})", "d.json: \"fields\" is given twice"},
-      {R"({"fields":[]})", "d.json: \"records\" is missing or not a list"},
-      {R"({"fields":[{"name":"A","type":"int32"}],"records":[{"A":[1]}]})",
-       "d.json: records[0].A: expected a whole number"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    try {
-      JsonRecordSource::FromText(c.text, "d.json");
-      ADD_FAILURE() << "no error";
-    } catch (const DataFileError& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
 }
 
 TEST(RecordTable, KeepsOnlyWhatIsThere) {
