@@ -444,6 +444,35 @@ TEST(LosslessPictures, ReadBackAsPainted) {
   }
 }
 
+// The pictures are encoded on a second thread while the next page is
+// painted: every page reaches the encoder once and in order, and an error of
+// either thread reaches the caller (the encoder's, or a page too large to
+// paint), with nothing left running.
+TEST(PagePipeline, PagesInOrderAndErrorsOfEitherThreadReachTheCaller) {
+  const engine::GuiSession session;
+  engine::Document doc;
+  for (int i = 0; i < 4; ++i) doc.pages.push_back(engine::Page{20000, 20000, i + 1, {}});
+  doc.pages[3].width = doc.pages[3].height = 5000000;  // more pixels than a picture page may have
+  std::vector<size_t> seen;
+  auto nameOf = [](size_t i) { return "page-" + std::to_string(i + 1) + ".png"; };
+  {
+    engine::PagePipeline pages(doc, 100, nameOf, [&](size_t i, const QImage& page) {
+      EXPECT_EQ(page.width(), 79);  // 20 mm at 100 dpi
+      seen.push_back(i);
+      if (i == 1) throw platform::EWriteError("encoder of page 2");
+    });
+    EXPECT_NO_THROW(pages.Encode(0));
+    EXPECT_THROW(pages.Encode(1), platform::EWriteError);
+    try {
+      pages.Encode(2);  // paints page 4 meanwhile
+      ADD_FAILURE() << "page 4 painted";
+    } catch (const platform::ERangeError& e) {
+      EXPECT_NE(std::string(e.what()).find("page-4.png"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2}));
+}
+
 // Dashed and dotted lines and box outlines reach the document in a form both
 // word processors draw dashed: straight ones as a frame's borders (a drawing
 // shape's line style is kept solid by LibreOffice), a slanting one as a
