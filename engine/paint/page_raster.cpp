@@ -132,8 +132,8 @@ PagePipeline::~PagePipeline() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return !busy_; });
     stop_ = true;
+    changed_.notify_all();
   }
-  changed_.notify_all();
   encoder_.join();
 }
 
@@ -151,8 +151,8 @@ void PagePipeline::Encode(size_t index) {
     std::lock_guard lock(mutex_);
     page_ = index;
     busy_ = true;
+    changed_.notify_all();
   }
-  changed_.notify_all();
   // The next page goes to the other picture; should it fail, the destructor
   // waits for the encoder before the pictures go.
   if (index + 1 < doc_.pages.size()) Paint(index + 1);
