@@ -1,20 +1,20 @@
 // The printer-file device (ps): what a printer receives, as one PostScript
 // file that `lp` prints. The pages are not drawn a second time: the
-// document's PDF is converted by poppler's PostScript writer.
+// document's PDF (our own writer's, which poppler reads in less than half the
+// time Qt's takes) is converted by poppler's PostScript writer.
 #include <poppler.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 
 #include "engine/paint/devices.h"
 #include "engine/paint/batch_heap.h"
-#include "engine/paint/pdf_stream.h"
+#include "engine/paint/pdf_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
@@ -29,7 +29,6 @@ namespace {
 
 struct Unref {
   void operator()(gpointer object) const { g_object_unref(object); }
-  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
 };
 template <typename T>
 using Ref = std::unique_ptr<T, Unref>;
@@ -39,16 +38,22 @@ using Ref = std::unique_ptr<T, Unref>;
 void WritePostScript(const Document& doc, const std::string& path) {
   if (doc.pages.empty()) Fail(path, "a PostScript file needs at least one page");
   KeepHeapForBatch(doc.pages.size());
-  QByteArray pdf;
+  // The PDF waits in the temporary folder in a file that is never committed:
+  // without a name where the file system allows, so that nothing is left,
+  // and whatever the output is (a FIFO among them).
+  platform::AtomicFile pdf(
+      (std::filesystem::temp_directory_path() / ("tiskform-" + std::to_string(::getpid()) + ".pdf"))
+          .string());
   {
-    QBuffer buffer(&pdf);
-    buffer.open(QIODevice::WriteOnly);
-    WritePdfStream(doc, buffer, false, path);
+    PdfWriter writer(pdf, false);
+    for (const Page& page : doc.pages) writer.AddPage(doc, page);
+    writer.Finish(doc.title);
   }
   platform::AtomicFile file(path);
   GError* error = nullptr;
-  const Ref<GBytes> bytes(g_bytes_new_static(pdf.constData(), static_cast<gsize>(pdf.size())));
-  const Ref<PopplerDocument> pdfDoc(poppler_document_new_from_bytes(bytes.get(), nullptr, &error));
+  const int pdfFd = ::dup(pdf.fd());  // the document takes it
+  if (pdfFd < 0) Fail(path, std::strerror(errno));
+  const Ref<PopplerDocument> pdfDoc(poppler_document_new_from_fd(pdfFd, nullptr, &error));
   if (!pdfDoc) {
     const std::string why = error ? error->message : "the PDF cannot be read back";
     if (error) g_error_free(error);
