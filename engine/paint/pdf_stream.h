@@ -1,5 +1,5 @@
-// The PDF of a document written to any Qt output: the pdf device's file and
-// the PostScript device's input.
+// The PDF of a document written by Qt's writer to any Qt output: the pdf
+// device's file with --pdf-engine=qt.
 #pragma once
 
 #include <string>
