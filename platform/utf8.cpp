@@ -32,6 +32,12 @@ char32_t NextCodePoint(std::string_view text, size_t& at) {
   return code;
 }
 
+size_t CountCharacters(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
     const size_t length = Utf8SequenceLength(text, at);

@@ -25,6 +25,10 @@ inline size_t Utf8CharLength(std::string_view text, size_t at) {
 // well-formed character gives U+FFFD and moves one byte.
 char32_t NextCodePoint(std::string_view text, size_t& at);
 
+// The characters of `text`: its bytes less the continuation bytes (a lead
+// byte cut short counts as one, a stray continuation byte as none).
+size_t CountCharacters(std::string_view text);
+
 // Whether every character of `text` is well-formed.
 bool IsValidUtf8(std::string_view text);
 

@@ -112,6 +112,8 @@ TEST(Utf8, SequencesAreMeasuredValidatedAndWrittenAlike) {
       EXPECT_EQ(again, c.text);
     }
   }
+  EXPECT_EQ(CountCharacters("\xC5\xA0" "ar\xE2\x82\xAC\xF0\x9F\x98\x80"), 5u);
+  EXPECT_EQ(CountCharacters("\xC5" "a\x80"), 2u);  // cut short: one; stray: none
   // What UTF-8 cannot carry is written as U+FFFD.
   for (char32_t code : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
     std::string out;

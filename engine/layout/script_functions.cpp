@@ -25,9 +25,7 @@ size_t ByteOfChar(std::string_view s, int64_t index) {
 }
 
 int64_t CharCount(std::string_view s) {
-  int64_t n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
+  return static_cast<int64_t>(platform::CountCharacters(s));
 }
 
 // Letters of Latin-1 and Latin Extended-A (the Czech ones among them) change case.

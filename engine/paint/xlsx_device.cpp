@@ -15,6 +15,7 @@
 #include "engine/paint/devices.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/utf8.h"
 #include "platform/win1250.h"
 
 namespace engine {
@@ -138,11 +139,6 @@ std::string SheetName(std::string name, const std::string& fallback) {
   return name.empty() ? fallback : name;
 }
 
-size_t Utf8Length(const std::string& text) {
-  return static_cast<size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 struct WorkbookClose {
   void operator()(lxw_workbook* workbook) const { workbook_close(workbook); }
 };
@@ -202,9 +198,9 @@ class Workbook {
             CellName(row, cell.column));
       return;
     }
-    if (Utf8Length(cell.text) > kMaxText)
+    if (platform::CountCharacters(cell.text) > kMaxText)
       Fail(path_, "the text of cell " + CellName(row, cell.column) + " is " +
-                      std::to_string(Utf8Length(cell.text)) + " characters long; a cell holds " +
+                      std::to_string(platform::CountCharacters(cell.text)) + " characters long; a cell holds " +
                       std::to_string(kMaxText));
     Check(worksheet_write_string(sheet, r, c, cell.text.c_str(), bold ? Format({}, true) : nullptr),
           CellName(row, cell.column));
