@@ -47,6 +47,7 @@ const char* const kHelp =
     "  --pdfa         the pdf device writes PDF/A-2b, for archiving\n"
     "  --pdf-engine=NAME  direct (our own PDF writer, default) or qt (Qt's, as\n"
     "                 the preview paints; --pdfa then writes PDF/A-1b)\n"
+    "  --outline      the PDF's bookmarks of the groups, whatever the template says\n"
     "  --sheet-per-page  the xlsx device makes a sheet of each page\n"
     "  --printer=NAME the printer device's printer (default: the system's default)\n"
     "  --help         this text\n"

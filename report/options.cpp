@@ -33,13 +33,15 @@ bool IsDataDevice(const std::string& d) {
 
 bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& error) {
   enum {
-    kHelp = 1, kVersion, kDpi, kDevice, kOutput, kPrinter, kQuality, kPdfa, kSheetPerPage, kPdfEngine
+    kHelp = 1, kVersion, kDpi, kDevice, kOutput, kPrinter, kQuality, kPdfa, kSheetPerPage, kPdfEngine,
+    kOutline
   };
   static const std::vector<platform::CommandLineOption> kOptions = {
       {"help", false, kHelp},       {"version", false, kVersion}, {"dpi", true, kDpi},
       {"device", true, kDevice},    {"output", true, kOutput},    {"printer", true, kPrinter},
       {"quality", true, kQuality},  {"pdfa", false, kPdfa},
-      {"sheet-per-page", false, kSheetPerPage}, {"pdf-engine", true, kPdfEngine}};
+      {"sheet-per-page", false, kSheetPerPage}, {"pdf-engine", true, kPdfEngine},
+      {"outline", false, kOutline}};
   std::vector<platform::CommandLineItem> items;
   if (!platform::ReadCommandLine(argc, argv, kOptions, platform::OptionPlacement::kBeforeWords,
                                  items, error))
@@ -76,6 +78,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& o, std::string& er
         break;
       case kSheetPerPage:
         o.sheetPerPage = true;
+        break;
+      case kOutline:
+        o.outline = true;
         break;
       case kPdfEngine:
         if (item.text != "direct" && item.text != "qt") {

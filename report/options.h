@@ -14,6 +14,7 @@ struct Options {
   int quality = 85;     // jpeg
   bool pdfa = false;    // pdf: PDF/A-2b (PDF/A-1b through Qt)
   bool qtPdf = false;   // pdf: through Qt's PDF writer instead of our own
+  bool outline = false;  // pdf: bookmarks of the groups whatever the template says
   bool sheetPerPage = false;  // xlsx
   std::string printer;  // printer: empty for the default printer
   bool help = false, version = false;

@@ -28,6 +28,7 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
       exportOptions.jpegQuality = options.quality;
       exportOptions.pdfa = options.pdfa;
       exportOptions.qtPdf = options.qtPdf;
+      exportOptions.outline = options.outline;
       exportOptions.sheetPerPage = options.sheetPerPage;
       engine::Export(*device, doc, options.output, exportOptions);
     } else {

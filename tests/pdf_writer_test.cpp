@@ -357,6 +357,48 @@ TEST_F(PdfWriterTest, PdfA2bHasMetadataAnOutputIntentAndNoTransparency) {
   EXPECT_NE(profile, std::string::npos);
 }
 
+// The bookmarks as qpdf reads them: "title@page" with the kids in brackets.
+std::string Bookmarks(const std::string& pdf) {
+  const std::string json = testutil::Shell("qpdf --json --json-key=outlines " + Quote(pdf));
+  std::string out;
+  for (size_t at = 0; (at = json.find('"', at)) != std::string::npos;) {
+    const size_t end = json.find('"', at + 1);
+    const std::string key = json.substr(at + 1, end - at - 1);
+    at = end + 1;
+    if (key == "destpageposfrom1") {
+      out += '@' + std::to_string(std::atoi(json.c_str() + json.find(':', at) + 1));
+    } else if (key == "kids") {
+      if (json.compare(json.find('[', at), 2, "[]") != 0) out += '[';
+    } else if (key == "title") {
+      const size_t open = json.find('"', at + 1);
+      out += json.substr(open + 1, json.find('"', open + 1) - open - 1) + ' ';
+    }
+  }
+  return out;
+}
+
+TEST_F(PdfWriterTest, BookmarksOfTheGroupsWhenAskedFor) {
+  Document doc = EveryItemKind();
+  // Levels as the groups nest; a group under one whose start printed no
+  // band of its own (level 2 under level 0) goes under the one before.
+  doc.outline = {{0, "Brno", 0, 20000}, {1, "Obrobna", 0, 30000}, {1, "Lakovna", 1, 10000},
+                 {0, "Jihlava", 1, 50000}, {2, "Sklad", 1, 60000}};
+  const std::string plain = dir_ / "plain.pdf", asked = dir_ / "asked.pdf", forced = dir_ / "forced.pdf";
+  engine::WritePdf(doc, plain);
+  EXPECT_EQ(Bookmarks(plain), "");
+  engine::WritePdf(doc, forced, {.outline = true});
+  doc.outlineWanted = true;
+  engine::WritePdf(doc, asked);
+  for (const std::string& pdf : {asked, forced}) {
+    SCOPED_TRACE(pdf);
+    ExpectClean(pdf);
+    // qpdf lists a bookmark's fields in name order: its page, its kids
+    // (after "["), its title. Brno on page 1 holds Obrobna (page 1) and
+    // Lakovna (page 2); Jihlava on page 2 holds Sklad (page 2).
+    EXPECT_EQ(Bookmarks(pdf), "@1[@1Obrobna @2Lakovna Brno @2[@2Sklad Jihlava ");
+  }
+}
+
 TEST_F(PdfWriterTest, AnEmptyDocumentIsOneBlankPage) {
   const std::string pdf = dir_ / "empty.pdf";
   engine::WritePdf(Document{}, pdf);

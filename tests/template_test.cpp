@@ -560,6 +560,7 @@ TEST(ReportModel, DefaultsOfAnEmptyReport) {
   EXPECT_EQ(r.units, Units::kInches);
   EXPECT_EQ(r.columns, 1);
   EXPECT_FALSE(r.twoPass);
+  EXPECT_FALSE(r.outlineEnabled);
   EXPECT_TRUE(r.bands.empty());
   EXPECT_TRUE(r.groups.empty());
 }
@@ -569,6 +570,7 @@ TEST(ReportModel, ReportProperties) {
       "object ppReport1: TppReport\n"
       "  DataPipeline = ppDBPipeline1\n"
       "  PassSetting = psTwoPass\n"
+      "  OutlineSettings.Enabled = True\n"
       "  PrinterSetup.BinName = 'Tray 2'\n"
       "  PrinterSetup.DocumentName = 'Potvrzen'#237\n"
       "  PrinterSetup.Orientation = poLandscape\n"
@@ -594,6 +596,7 @@ TEST(ReportModel, ReportProperties) {
   EXPECT_EQ(r.name, "ppReport1");
   EXPECT_EQ(r.dataPipelineName, "ppDBPipeline1");
   EXPECT_TRUE(r.twoPass);
+  EXPECT_TRUE(r.outlineEnabled);
   const PrinterSetup& ps = r.printerSetup;
   EXPECT_EQ(ps.binName, "Tray 2");
   EXPECT_EQ(ps.documentName, "Potvrzení");

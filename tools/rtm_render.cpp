@@ -26,7 +26,8 @@ namespace rtm {
 
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   enum {
-    kData = 1, kLink, kOutput, kDpi, kDevice, kQuality, kPdfa, kSheetPerPage, kLocale, kPdfEngine
+    kData = 1, kLink, kOutput, kDpi, kDevice, kQuality, kPdfa, kSheetPerPage, kLocale, kPdfEngine,
+    kOutline
   };
   std::vector<platform::CommandLineItem> items;
   std::string error;
@@ -40,7 +41,8 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                                   {"pdfa", false, kPdfa},
                                   {"sheet-per-page", false, kSheetPerPage},
                                   {"locale", true, kLocale},
-                                  {"pdf-engine", true, kPdfEngine}},
+                                  {"pdf-engine", true, kPdfEngine},
+                                  {"outline", false, kOutline}},
                                  platform::OptionPlacement::kAnywhere, items, error)) {
     err << "rtm render: " << error << "\n";
     return kExitUsage;
@@ -82,6 +84,8 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       deviceName = v;
     } else if (item.option == kPdfa) {
       exportOptions.pdfa = true;
+    } else if (item.option == kOutline) {
+      exportOptions.outline = true;
     } else if (item.option == kPdfEngine) {
       if (v != "direct" && v != "qt") {
         err << "rtm: --pdf-engine takes direct or qt\n";

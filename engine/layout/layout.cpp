@@ -704,6 +704,7 @@ Document Layouter::Run() {
   const Report& r = report_;
   const PrinterSetup& ps = r.printerSetup;
   doc_.title = ps.documentName;
+  doc_.outlineWanted = report_.outlineEnabled;
   const Band* pageBands[4] = {FirstBand(r, BandKind::kHeader), FirstBand(r, BandKind::kFooter),
                               FirstBand(r, BandKind::kColumnHeader),
                               FirstBand(r, BandKind::kColumnFooter)};

@@ -109,6 +109,7 @@ struct Document {
   std::vector<std::shared_ptr<const std::string>> images;  // image file bytes
   std::vector<Page> pages;
   std::vector<OutlineEntry> outline;  // the main report's groups
+  bool outlineWanted = false;  // the template asks for its outline with the document
 
   int FontIndex(const FontSpec& font);  // adds it when new
   int FormatIndex(std::string_view format);  // adds it when new; -1 for ""

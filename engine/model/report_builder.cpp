@@ -293,6 +293,7 @@ class Builder {
         return;
       }
       case Prop::kPassSetting: Switch(o, p, "psTwoPass", "psOnePass", r.twoPass); return;
+      case Prop::kOutlineEnabled: Bool(o, p, r.outlineEnabled); return;
       default: Unused(o, p); return;
     }
   }

@@ -238,6 +238,9 @@ struct Report {
   int32_t columnWidth = 0;
   std::vector<int32_t> columnPositions;
   bool twoPass = false;  // PassSetting = psTwoPass
+  // OutlineSettings.Enabled: the document's outline of groups goes with it
+  // (bookmarks of a PDF).
+  bool outlineEnabled = false;
   std::vector<Band> bands;    // as the file lists them
   std::vector<Group> groups;  // outermost first
 

@@ -106,6 +106,7 @@ constexpr PropName kReportProps[] = {
     {"DataPipelineName", Prop::kDataPipelineName}, {"Columns", Prop::kColumns},
     {"mmColumnWidth", Prop::kColumnWidth}, {"ColumnPositions.Strings", Prop::kColumnPositions},
     {"PassSetting", Prop::kPassSetting}, {"UserName", Prop::kIgnore},
+    {"OutlineSettings.Enabled", Prop::kOutlineEnabled},
     {"PrinterSetup.SaveDeviceSettings", Prop::kIgnore},
     {"PrinterSetup.Collation", Prop::kIgnore}, {"PrinterSetup.DelegateCopies", Prop::kIgnore},
     {"AutoStop", Prop::kIgnore}, {"DeviceType", Prop::kIgnore}, {"CachePages", Prop::kIgnore},

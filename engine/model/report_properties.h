@@ -40,7 +40,7 @@ enum class Prop {
   // Reports.
   kPaperName, kPaperSize, kPaperWidth, kPaperHeight, kOrientation, kMarginLeft, kMarginTop,
   kMarginRight, kMarginBottom, kDocumentName, kPrinterName, kBinName, kCopies, kDuplex, kUnits,
-  kColumns, kColumnWidth, kColumnPositions, kPassSetting,
+  kColumns, kColumnWidth, kColumnPositions, kPassSetting, kOutlineEnabled,
 };
 
 enum class PropScope { kComponent, kBand, kGroup, kReport };

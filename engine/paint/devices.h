@@ -19,6 +19,9 @@ struct PdfOptions {
   bool pdfa = false;
   // Through the Qt paint path (QPdfWriter) instead of our own writer.
   bool qtEngine = false;
+  // Bookmarks of the document's outline also when the template does not
+  // ask for them (our writer only).
+  bool outline = false;
 };
 
 // One PDF file, fonts embedded as subsets, text selectable, title = doc.title.

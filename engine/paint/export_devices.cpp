@@ -71,7 +71,7 @@ std::vector<std::string> Export(const ExportDevice& device, const Document& doc,
   }
   if (name == "svg") return WriteSvg(doc, path, ext);
   if (name == "pdf")
-    WritePdf(doc, path, {.pdfa = options.pdfa, .qtEngine = options.qtPdf});
+    WritePdf(doc, path, {.pdfa = options.pdfa, .qtEngine = options.qtPdf, .outline = options.outline});
   else if (name == "tiff")
     WriteTiff(doc, path, options.dpi);
   else if (name == "html" || name == "xhtml")

@@ -17,6 +17,7 @@ struct ExportOptions {
   int jpegQuality = 85;    // 1 to 100
   bool pdfa = false;       // pdf: PDF/A-2b (PDF/A-1b through Qt)
   bool qtPdf = false;      // pdf: through the Qt paint path instead of our own writer
+  bool outline = false;    // pdf: bookmarks of the groups whatever the template says
   bool sheetPerPage = false;  // xlsx: a sheet per page instead of one per report
 };
 

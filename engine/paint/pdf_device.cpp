@@ -59,7 +59,7 @@ void WritePdf(const Document& doc, const std::string& path, const PdfOptions& op
   if (!options.qtEngine) {
     PdfWriter writer(file, options.pdfa);
     for (const Page& page : doc.pages) writer.AddPage(doc, page);
-    writer.Finish(doc.title);
+    writer.Finish(doc, options.outline);
     file.Commit();
     return;
   }

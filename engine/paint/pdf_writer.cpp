@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QSize>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -95,6 +96,7 @@ struct PdfWriter::State {
   bool pdfa;
   int catalog = 0, pages = 0, resources = 0;
   std::vector<int> kids;
+  std::vector<float> heights;  // of the pages, in points
   int32_t paperWidth = 0, paperHeight = 0;  // of the page before
   QSize paperPoints;
   uint64_t hash = 1469598103934665603ull;  // of the contents, for the file's identifier
@@ -135,10 +137,84 @@ void PdfWriter::AddPage(const Document& doc, const Page& page) {
   out += " 0 R>>";
   s.file.End();
   s.kids.push_back(id);
+  s.heights.push_back(static_cast<float>(s.paperPoints.height()));
 }
 
-void PdfWriter::Finish(const std::string& title) {
+// The bookmarks: one item per outline entry under the entry before it of
+// a lower level, each open, leading to its page at the group's height.
+// Returns the outline dictionary's object.
+int PdfWriter::WriteOutline(const std::vector<OutlineEntry>& entries) {
   State& s = *state_;
+  struct Node {
+    int id = 0, parent = -1, first = -1, last = -1, prev = -1, next = -1, descendants = 0;
+  };
+  std::vector<Node> nodes(entries.size());
+  const int root = s.file.Reserve();
+  std::vector<int> open;  // the chain of items the next one may go under
+  int firstTop = -1, lastTop = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Node& node = nodes[i];
+    node.id = s.file.Reserve();
+    while (!open.empty() && static_cast<int>(open.size()) > std::max(0, entries[i].level)) open.pop_back();
+    node.parent = open.empty() ? -1 : open.back();
+    int& first = node.parent < 0 ? firstTop : nodes[static_cast<size_t>(node.parent)].first;
+    int& last = node.parent < 0 ? lastTop : nodes[static_cast<size_t>(node.parent)].last;
+    if (last >= 0) {
+      nodes[static_cast<size_t>(last)].next = static_cast<int>(i);
+      node.prev = last;
+    } else {
+      first = static_cast<int>(i);
+    }
+    last = static_cast<int>(i);
+    for (int up = node.parent; up >= 0; up = nodes[static_cast<size_t>(up)].parent)
+      ++nodes[static_cast<size_t>(up)].descendants;
+    open.push_back(static_cast<int>(i));
+  }
+  std::string& out = s.file.Out();
+  const auto ref = [&](const char* key, int index) {
+    if (index < 0) return;
+    out += key;
+    AppendInt(out, nodes[static_cast<size_t>(index)].id);
+    out += " 0 R";
+  };
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Node& node = nodes[i];
+    const size_t page = static_cast<size_t>(std::clamp<int>(entries[i].page, 0, static_cast<int>(s.kids.size()) - 1));
+    s.file.Begin(node.id);
+    out += "<</Title";
+    AppendTextString(out, entries[i].caption);
+    out += "/Parent ";
+    AppendInt(out, node.parent < 0 ? root : nodes[static_cast<size_t>(node.parent)].id);
+    out += " 0 R";
+    ref("/Prev ", node.prev);
+    ref("/Next ", node.next);
+    ref("/First ", node.first);
+    ref("/Last ", node.last);
+    if (node.descendants > 0) {
+      out += "/Count ";
+      AppendInt(out, node.descendants);
+    }
+    out += "/Dest[";
+    AppendInt(out, s.kids[page]);
+    out += " 0 R/XYZ null ";
+    AppendNumber(out, s.heights[page] - entries[i].y * 72.0 / 25400.0, 2);
+    out += " null]>>";
+    s.file.End();
+  }
+  s.file.Begin(root);
+  out += "<</Type/Outlines";
+  ref("/First ", firstTop);
+  ref("/Last ", lastTop);
+  out += "/Count ";
+  AppendInt(out, static_cast<int64_t>(entries.size()));
+  out += ">>";
+  s.file.End();
+  return root;
+}
+
+void PdfWriter::Finish(const Document& doc, bool outline) {
+  State& s = *state_;
+  const std::string& title = doc.title;
   if (s.kids.empty()) {
     Page blank;
     blank.width = kA4Width;
@@ -168,6 +244,7 @@ void PdfWriter::Finish(const std::string& title) {
   out += "]>>";
   s.file.End();
 
+  const int outlines = (outline || doc.outlineWanted) && !doc.outline.empty() ? WriteOutline(doc.outline) : 0;
   const std::time_t made = MadeAt();
   int metadata = 0, profile = 0;
   if (s.pdfa) {
@@ -179,6 +256,11 @@ void PdfWriter::Finish(const std::string& title) {
   out += "<</Type/Catalog/Pages ";
   AppendInt(out, s.pages);
   out += " 0 R";
+  if (outlines > 0) {
+    out += "/Outlines ";
+    AppendInt(out, outlines);
+    out += " 0 R/PageMode/UseOutlines";
+  }
   if (s.pdfa) {
     out += "/Metadata ";
     AppendInt(out, metadata);

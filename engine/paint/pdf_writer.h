@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/model/page.h"
 
@@ -27,11 +28,14 @@ class PdfWriter {
   // Page `page` of `doc` (its fonts and pictures; `page` need not be in
   // doc.pages, which may be emptied as pages are written).
   void AddPage(const Document& doc, const Page& page);
-  // The fonts, the page tree and the document's `title`; a file of no pages
-  // gets one empty A4 page, as a PDF needs one.
-  void Finish(const std::string& title);
+  // The fonts, the page tree, the title of `doc` and, when `outline` is
+  // set, bookmarks of its outline (the groups' starts, nested by level);
+  // a file of no pages gets one empty A4 page, as a PDF needs one.
+  void Finish(const Document& doc, bool outline);
 
  private:
+  int WriteOutline(const std::vector<OutlineEntry>& entries);
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -47,7 +47,7 @@ void WritePostScript(const Document& doc, const std::string& path) {
   {
     PdfWriter writer(pdf, false);
     for (const Page& page : doc.pages) writer.AddPage(doc, page);
-    writer.Finish(doc.title);
+    writer.Finish(doc, false);
   }
   platform::AtomicFile file(path);
   GError* error = nullptr;
