@@ -6,6 +6,7 @@
 #include "kord/errors.h"
 #include "kord/field.h"
 #include "kord/table.h"
+#include "platform/ascii.h"
 #include "platform/regional.h"
 #include "platform/win1250.h"
 
@@ -89,7 +90,7 @@ void ParseFieldDefinition(std::string_view line, TKordTable& table) {
   const size_t c = line.find(':');
   if (c == std::string_view::npos || c + 1 >= line.size()) return;
   const std::string name(line.substr(0, c));
-  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(line[c + 1])));
+  const char letter = platform::AsciiUpper(line[c + 1]);
   std::string rest(line.substr(c + 1));
   if (line.find(';') == std::string_view::npos)
     throw EKordTableError(Utf8ToWin1250("Neukončená definice položky:") + name);

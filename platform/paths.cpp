@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/win1250.h"
 
@@ -72,7 +73,7 @@ struct SplitResult {
 SplitResult SplitPath(std::string_view& rest) {
   SplitResult r;
   if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-    const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    const char drive = AsciiUpper(rest[0]);
     // Built by appending and by construction: GCC 12 at -O3 warns falsely
     // (-Wrestrict) on "text" + char and on assigning a literal here.
     std::string var = "TISKFORM_DRIVE_";

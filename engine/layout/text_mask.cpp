@@ -1,9 +1,9 @@
 #include "engine/layout/text_mask.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/regional.h"
 #include "platform/utf8.h"
 
@@ -95,7 +95,7 @@ std::string FormatMaskText(std::string_view text, std::string_view format) {
       next += n;
       const unsigned char b = static_cast<unsigned char>(out[at]);
       if (n == 1 && b < 0x80 && letterCase != Case::kAsIs)
-        out[at] = static_cast<char>(letterCase == Case::kUpper ? std::toupper(b) : std::tolower(b));
+        out[at] = letterCase == Case::kUpper ? platform::AsciiUpper(out[at]) : platform::AsciiLower(out[at]);
     } else if (c == '_') {
       out += ' ';
     } else if (c == '/') {

@@ -14,6 +14,7 @@
 #include "engine/model/cell_grid.h"
 #include "engine/paint/devices.h"
 #include "platform/atomic_file.h"
+#include "platform/ascii.h"
 #include "platform/errors.h"
 #include "platform/utf8.h"
 #include "platform/win1250.h"
@@ -82,10 +83,10 @@ std::string ExcelDateFormat(std::string_view format) {
   };
   for (size_t i = 0; i < format.size();) {
     const char c = format[i];
-    const char lower = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const char lower = platform::AsciiLower(c);
     size_t run = 1;
     while (i + run < format.size() &&
-           (format[i + run] == c || format[i + run] == static_cast<char>(lower - 'a' + 'A') ||
+           (format[i + run] == c || format[i + run] == platform::AsciiUpper(lower) ||
             format[i + run] == lower))
       ++run;
     if (c == '\'' || c == '"') {
