@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -396,6 +397,31 @@ TEST_F(PdfWriterTest, BookmarksOfTheGroupsWhenAskedFor) {
     // (after "["), its title. Brno on page 1 holds Obrobna (page 1) and
     // Lakovna (page 2); Jihlava on page 2 holds Sklad (page 2).
     EXPECT_EQ(Bookmarks(pdf), "@1[@1Obrobna @2Lakovna Brno @2[@2Sklad Jihlava ");
+  }
+}
+
+// Faces that are no TrueType files: OpenType ones with PostScript outlines
+// embed as they are; a Type 1 face, which the writer cannot embed, sends the
+// document through Qt's writer instead of losing its text.
+TEST_F(PdfWriterTest, FacesOfOtherKindsStillPrint) {
+  std::vector<std::string> families;
+  for (const char* family : {"Nimbus Roman", "P052", "URW Gothic", "Nimbus Mono PS"})
+    if (QFontDatabase::hasFamily(QString::fromUtf8(family))) families.push_back(family);
+  if (families.empty()) GTEST_SKIP() << "none of the URW faces is installed";
+  for (const std::string& family : families) {
+    SCOPED_TRACE(family);
+    Document doc;
+    Page page;
+    page.width = kA4Width;
+    page.height = kA4Height;
+    page.items.push_back(Text(doc, 20000, 30000, "Žluťoučký kůň " + family, Font(family.c_str(), 12)));
+    doc.pages.push_back(page);
+    const std::string pdf = dir_ / "face.pdf";
+    engine::WritePdf(doc, pdf);
+    EXPECT_NE(testutil::Shell("pdftotext -enc UTF-8 " + Quote(pdf) + " -").find("Žluťoučký kůň " + family),
+              std::string::npos);
+    EXPECT_NE(testutil::Shell("qpdf --check " + Quote(pdf)).find("No syntax or stream encoding errors"),
+              std::string::npos);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/paint/devices.h"
 #include "engine/paint/batch_heap.h"
 #include "engine/paint/paper.h"
+#include "engine/paint/pdf_fonts.h"
 #include "engine/paint/pdf_stream.h"
 #include "engine/paint/pdf_writer.h"
 #include "engine/paint/painter.h"
@@ -55,14 +56,20 @@ void WritePdfStream(const Document& doc, QIODevice& out, bool pdfa, const std::s
 
 void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) {
   KeepHeapForBatch(doc.pages.size());
-  platform::AtomicFile file(path);
   if (!options.qtEngine) {
-    PdfWriter writer(file, options.pdfa);
-    for (const Page& page : doc.pages) writer.AddPage(doc, page);
-    writer.Finish(doc, options.outline);
-    file.Commit();
-    return;
+    try {
+      platform::AtomicFile file(path);
+      PdfWriter writer(file, options.pdfa);
+      for (const Page& page : doc.pages) writer.AddPage(doc, page);
+      writer.Finish(doc, options.outline);
+      file.Commit();
+      return;
+    } catch (const PdfFaceNotEmbeddable&) {
+      // A face of another kind (Type 1): Qt's writer draws it; the file
+      // begun is gone, the older one untouched.
+    }
   }
+  platform::AtomicFile file(path);
   QFile out;
   if (!out.open(file.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
     throw platform::EFCreateError("Cannot create file " + Cp1250(path) + ": " +

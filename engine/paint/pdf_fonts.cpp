@@ -116,6 +116,14 @@ PdfFont::PdfFont(const QRawFont& raw, int number, int object)
   hb_font_set_scale(font_, static_cast<int>(upem_), static_cast<int>(upem_));
   widths_.assign(hb_face_get_glyph_count(face_), -1.0f);
   seen_.assign(widths_.size(), 0);
+  const bool outlines = !raw.fontTable("glyf").isEmpty() || !raw.fontTable("CFF ").isEmpty();
+  if (widths_.empty() || !outlines) {
+    const std::string family = raw.familyName().toStdString();
+    hb_font_destroy(font_);
+    hb_face_destroy(face_);
+    hb_blob_destroy(blob_);
+    throw PdfFaceNotEmbeddable("the face " + family + " has no OpenType outlines to embed");
+  }
 }
 
 PdfFont::~PdfFont() {

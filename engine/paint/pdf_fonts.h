@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/errors.h"
+
 struct hb_blob_t;
 struct hb_face_t;
 struct hb_font_t;
@@ -22,8 +24,16 @@ namespace engine {
 
 class PdfFile;
 
+// A face the writer cannot embed (no OpenType tables: a Type 1 face): the
+// document has to be written another way.
+class PdfFaceNotEmbeddable : public platform::Exception {
+ public:
+  using platform::Exception::Exception;
+};
+
 class PdfFont {
  public:
+  // Throws PdfFaceNotEmbeddable for a face without OpenType outlines.
   PdfFont(const QRawFont& raw, int number, int object);
   ~PdfFont();
   PdfFont(const PdfFont&) = delete;

@@ -26,7 +26,9 @@ class PdfWriter {
   PdfWriter& operator=(const PdfWriter&) = delete;
 
   // Page `page` of `doc` (its fonts and pictures; `page` need not be in
-  // doc.pages, which may be emptied as pages are written).
+  // doc.pages, which may be emptied as pages are written). Throws
+  // PdfFaceNotEmbeddable (engine/paint/pdf_fonts.h) for a face it cannot
+  // embed.
   void AddPage(const Document& doc, const Page& page);
   // The fonts, the page tree, the title of `doc` and, when `outline` is
   // set, bookmarks of its outline (the groups' starts, nested by level);
