@@ -8,7 +8,8 @@
 #
 # The queue is TiskformPDF (TISKFORM_TEST_PRINTER overrides); its files land
 # in /var/spool/cups-pdf/tiskform (TISKFORM_TEST_PRINTER_OUT overrides), named
-# after the job's title; TiskformPDFRejecting refuses every job. paint_test's
+# after the job's title; TiskformPDFRejecting refuses every job, and
+# TiskformPDFTrays has trays, duplex and margins for the print dialog. paint_test's
 # PrintsThroughCups and CupsRefusalIsAnError use them.
 set -euo pipefail
 
@@ -73,6 +74,15 @@ if ! lpstat -p "${queue}Rejecting" >/dev/null 2>&1; then
 fi
 cupsenable "${queue}Rejecting"
 cupsreject -r "rejects jobs for the tests" "${queue}Rejecting"
+# A queue of a laser printer with trays, two-sided printing and unprintable
+# margins, for the print dialog's options; it refuses jobs (its driver's
+# output is no PDF).
+if ! lpstat -p "${queue}Trays" >/dev/null 2>&1; then
+  lpadmin -p "${queue}Trays" -E -v cups-pdf:/ -m drv:///sample.drv/laserjet.ppd \
+    -D "Tiskform test queue with trays and margins"
+fi
+cupsenable "${queue}Trays"
+cupsreject -r "only for the print dialog's options" "${queue}Trays"
 # A machine with no default printer gets this one, so that printing to the
 # default printer can be tried too.
 lpstat -d 2>/dev/null | grep -q "system default destination:" || lpadmin -d "$queue"

@@ -4,6 +4,7 @@
 
 #include "engine/layout/band_renderer.h"
 #include "engine/layout/band_slice.h"
+#include "engine/model/content_bounds.h"
 #include "layout_fixture.h"
 #include "platform/regional.h"
 
@@ -1447,3 +1448,58 @@ TEST(Layout, DataTextsCarryTheValueTheyPrint) {
 }
 
 }  // namespace
+
+// Where a page has ink, item by item: texts by their measure (1000 µm a
+// letter, 3000 above the baseline, 1000 below), lines by their width,
+// clips, turned texts, and what draws nothing.
+TEST(ContentBounds, EveryKindOfItem) {
+  Document doc;
+  doc.fonts.push_back(FontSpec{"Arial", 10});
+  auto text = [](int32_t x, int32_t baseline, const std::string& t) {
+    TextRun r;
+    r.x = x, r.baseline = baseline, r.text = t;
+    return r;
+  };
+  TextRun clipped = text(5000, 20000, "abcdefghij");
+  clipped.clip = {5000, 0, 3000, 50000};
+  TextRun turned = text(10000, 10000, "ab");
+  turned.angle = 90, turned.pivotX = 10000, turned.pivotY = 10000;
+  ShapeItem invisible;
+  invisible.box = {1000, 1000, 100000, 100000};
+  invisible.outlined = false;
+  ShapeItem frame;
+  frame.box = {20000, 20000, 10000, 10000};
+  frame.outlineWidth = 1000;
+  ImageItem picture;
+  picture.box = {40000, 40000, 20000, 20000};
+  picture.clip = {40000, 40000, 5000, 5000};
+  struct Case {
+    const char* name;
+    std::vector<PageItem> items;
+    std::optional<Rect> bounds;
+  } cases[] = {
+      {"nothing", {}, std::nullopt},
+      {"a text", {text(10000, 20000, "abc")}, Rect{10000, 17000, 3000, 4000}},
+      {"a clipped text", {clipped}, Rect{5000, 17000, 3000, 4000}},
+      // Its far corner is hypot(2000, 3000) = 3606 µm from the pivot.
+      {"a turned text", {turned}, Rect{10000 - 3606, 10000 - 3606, 7212, 7212}},
+      {"a line", {LineItem{30000, 10000, 10000, 10000, kBlack, 400}}, Rect{10000, 9800, 20400, 400}},
+      {"a shape that draws nothing", {invisible}, std::nullopt},
+      {"a frame", {frame}, Rect{19500, 19500, 11000, 11000}},
+      {"a clipped picture", {picture}, Rect{40000, 40000, 5000, 5000}},
+      {"all round", {text(10000, 20000, "abc"), frame, picture}, Rect{10000, 17000, 35000, 28000}},
+  };
+  FixedMeasurer m;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Page page;
+    page.items = c.items;
+    const std::optional<Rect> got = ContentBounds(doc, page, m);
+    ASSERT_EQ(got.has_value(), c.bounds.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->left, c.bounds->left);
+    EXPECT_EQ(got->top, c.bounds->top);
+    EXPECT_EQ(got->width, c.bounds->width);
+    EXPECT_EQ(got->height, c.bounds->height);
+  }
+}
