@@ -1483,7 +1483,7 @@ TEST(ContentBounds, EveryKindOfItem) {
       {"a clipped text", {clipped}, Rect{5000, 17000, 3000, 4000}},
       // Its far corner is hypot(2000, 3000) = 3606 µm from the pivot.
       {"a turned text", {turned}, Rect{10000 - 3606, 10000 - 3606, 7212, 7212}},
-      {"a line", {LineItem{30000, 10000, 10000, 10000, kBlack, 400}}, Rect{10000, 9800, 20400, 400}},
+      {"a line", {LineItem{30000, 10000, 10000, 10000, kBlack, 400}}, Rect{9800, 9800, 20400, 400}},
       {"a shape that draws nothing", {invisible}, std::nullopt},
       {"a frame", {frame}, Rect{19500, 19500, 11000, 11000}},
       {"a clipped picture", {picture}, Rect{40000, 40000, 5000, 5000}},
