@@ -79,7 +79,7 @@ cupsreject -r "rejects jobs for the tests" "${queue}Rejecting"
 # output is no PDF).
 if ! lpstat -p "${queue}Trays" >/dev/null 2>&1; then
   lpadmin -p "${queue}Trays" -E -v cups-pdf:/ -m drv:///sample.drv/laserjet.ppd \
-    -D "Tiskform test queue with trays and margins"
+    -o Option1=True -D "Tiskform test queue with trays and margins"
 fi
 cupsenable "${queue}Trays"
 cupsreject -r "only for the print dialog's options" "${queue}Trays"

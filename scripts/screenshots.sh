@@ -22,5 +22,5 @@ sleep 1
 mkdir -p examples/out
 TISKFORM_TEST_DISPLAY=$display TISKFORM_SCREENSHOTS=$PWD/examples/out \
   build/default/tests/windows_test \
-  --gtest_filter='MessageBoxes.*:ProgressWindow.*:PreviewTest.Search*:PreviewTest.ViewModes*:PreviewTest.Outline*:PreviewTest.PrintAPageRange*:PreviewTest.Escape*'
+  --gtest_filter='MessageBoxes.*:ProgressWindow.*:PreviewTest.Search*:PreviewTest.ViewModes*:PreviewTest.Outline*:PreviewTest.PrinterOptions*:PreviewTest.Escape*'
 ls -l examples/out/*.png

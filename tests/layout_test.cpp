@@ -1503,3 +1503,24 @@ TEST(ContentBounds, EveryKindOfItem) {
     EXPECT_EQ(got->height, c.bounds->height);
   }
 }
+
+// Some pages of a document, in the order asked for, keep their outline.
+TEST(DocumentSelect, PagesInTheOrderAskedWithTheirOutline) {
+  Document doc;
+  for (int i = 1; i <= 3; ++i) {
+    Page page;
+    page.pageNo = i;
+    doc.pages.push_back(page);
+    doc.outline.push_back({0, "group " + std::to_string(i), i - 1, 1000 * i});
+  }
+  const Document some = doc.Select({2, 7, 0, -1});
+  std::vector<int> pageNos;
+  for (const Page& p : some.pages) pageNos.push_back(p.pageNo);
+  EXPECT_EQ(pageNos, (std::vector<int>{3, 1}));
+  ASSERT_EQ(some.outline.size(), 2u);
+  EXPECT_EQ(some.outline[0].caption, "group 1");
+  EXPECT_EQ(some.outline[0].page, 1);
+  EXPECT_EQ(some.outline[1].caption, "group 3");
+  EXPECT_EQ(some.outline[1].page, 0);
+  EXPECT_EQ(some.outline[1].y, 3000);
+}

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QComboBox>
@@ -34,6 +35,7 @@
 #include "report/windows/message_boxes.h"
 #include "report/windows/page_view.h"
 #include "report/windows/preview_window.h"
+#include "report/windows/print_dialog.h"
 #include "report/windows/progress_window.h"
 #include "report/windows/qt_message_sink.h"
 #include "report/windows/qt_user_interface.h"
@@ -499,8 +501,11 @@ TEST_F(PreviewTest, ViewModesLayOutThePagesAndAreKeptForTheNextPreview) {
         EXPECT_EQ(view.VisiblePages(), std::vector<int>{0});
         break;
     }
+    // Smaller, so that the picture shows how the pages follow each other.
+    if (c.layout == Layout::kContinuous) view.SetZoomPercent(50);
     QTRY_COMPARE(view.PendingTiles(), 0);
     if (c.screenshot) Screenshot(window_.get(), c.screenshot);
+    view.SetZoom(report::PageView::ZoomMode::kWholePage);
     PreviewWindow next(doc_, hooks_);
     EXPECT_EQ(next.View().PageLayout(), c.layout);
   }
@@ -688,53 +693,78 @@ TEST_F(PreviewTest, ExportErrorsShowTheErrorBoxAndTheWindowGoesOn) {
   EXPECT_EQ(Action("exportCsv"), nullptr);  // no callback, no action
 }
 
-// Drives the print dialog that opens next: chooses the printer whose entry
-// `printer` names (part of the text), then `choose` sets what else the user
-// sets, then Print.
-void OnPrintDialog(const QString& printer, std::function<void(QPrintDialog*)> choose, bool* shown) {
+// Drives the print dialog that opens next: `choose` sets what the user
+// sets, then Print (or Save); a dialog that stays open (an error shown) is
+// closed.
+void OnPrintDialog(std::function<void(report::PrintDialog*)> choose, bool* shown) {
   OnNextModal([=](QWidget* w) {
-    auto* dialog = qobject_cast<QPrintDialog*>(w);
+    auto* dialog = dynamic_cast<report::PrintDialog*>(w);
     if (!dialog) return w->close(), void();
     *shown = true;
-    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-    const int index = printers ? printers->findText(printer, Qt::MatchContains) : -1;
-    if (index < 0) return dialog->reject();
-    printers->setCurrentIndex(index);
-    // The page range and the copies are under "Options".
-    for (QPushButton* b : dialog->findChildren<QPushButton*>())
-      if (b->text().contains(QStringLiteral("Options"))) QTest::mouseClick(b, Qt::LeftButton);
     choose(dialog);
-    Screenshot(dialog, "print-dialog.png");
-    QPushButton* print = nullptr;
-    for (QPushButton* b : dialog->findChildren<QPushButton*>())
-      if (b->isDefault()) print = b;
-    QTest::mouseClick(print, Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    if (dialog->isVisible()) dialog->reject();
   });
 }
 
-TEST_F(PreviewTest, PrintAPageRangeThroughTheDialogToAFile) {
-  const std::string path = dir_ / "tisk.pdf";
-  window_->Printer().setOutputFileName(QString::fromUtf8(path.c_str()));
+void Choose(report::PrintDialog* dialog, const QString& destination) {
+  auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("destination"));
+  const int index = combo->findData(destination);
+  ASSERT_GE(index, 0) << destination.toStdString();
+  combo->setCurrentIndex(index);
+}
+
+// The dialog offers every file device; the pages asked for go to the file
+// through the same writer as --device, and the choice is offered next time.
+TEST_F(PreviewTest, PrintToEveryKindOfFileThroughTheDialog) {
+  const std::string pdf = dir_ / "tisk.pdf", xlsx = dir_ / "tisk.xlsx";
   bool shown = false;
-  int maxPage = 0;
+  QStringList missing;
+  QString error;
   OnPrintDialog(
-      QStringLiteral("File"),
-      [&](QPrintDialog* dialog) {
-        maxPage = dialog->maxPage();
-        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("printRange")),
-                          Qt::LeftButton);
-        dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
-        dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+      [&](report::PrintDialog* dialog) {
+        auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("destination"));
+        for (const engine::ExportDevice& device : engine::ExportDevices())
+          if (combo->findData(QStringLiteral("device:") + QString::fromLatin1(device.name.data(), device.name.size())) < 0)
+            missing << QString::fromLatin1(device.name.data(), device.name.size());
+        Choose(dialog, QStringLiteral("device:pdf"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("path"))->setText(QString::fromStdString(pdf));
+        // A range past the end is refused in the dialog, which stays open.
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("pageRanges")), Qt::LeftButton);
+        dialog->findChild<QLineEdit*>(QStringLiteral("ranges"))->setText(QStringLiteral("2-5"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        error = dialog->findChild<QLabel*>(QStringLiteral("error"))->text();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->findChild<QLineEdit*>(QStringLiteral("ranges"))->setText(QStringLiteral("2-3"));
       },
       &shown);
   Key(Qt::Key_P, Qt::ControlModifier);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(maxPage, 3);
-  const std::string text = PdfText(path);
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
+  EXPECT_EQ(error, QStringLiteral("Strany zadejte čísly od 1 do 3, rozsahy pomlčkou a oddělené čárkou, např. 1-3, 5."));
+  const std::string text = PdfText(pdf);
   EXPECT_EQ(PdfPages(text), 2) << text;
   EXPECT_EQ(text.find("Strana 1"), std::string::npos) << text;
   EXPECT_NE(text.find("Eva Svobodová"), std::string::npos) << text;
-  EXPECT_NE(text.find("Strana 3"), std::string::npos) << text;
+
+  // The current page to a spreadsheet; the dialog starts where it was left.
+  window_->GoToPage(2);
+  QString path;
+  OnPrintDialog(
+      [&](report::PrintDialog* dialog) {
+        path = dialog->findChild<QLineEdit*>(QStringLiteral("path"))->text();
+        Choose(dialog, QStringLiteral("device:xlsx"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("path"))->setText(QString::fromStdString(xlsx));
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("currentPage")), Qt::LeftButton);
+      },
+      &shown);
+  window_->Print();
+  EXPECT_EQ(path, QString::fromStdString(pdf));
+  EXPECT_EQ(ReadFile(xlsx).substr(0, 2), "PK");
+  report::PrintDialog again(doc_, 0);
+  EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("destination"))->currentData(),
+            QStringLiteral("device:xlsx"));
+  EXPECT_EQ(again.findChild<QLineEdit*>(QStringLiteral("path"))->text(), QString::fromStdString(xlsx));
 }
 
 // Needs the CUPS queue that writes PDF files (scripts/cups-pdf-queue.sh).
@@ -753,15 +783,17 @@ TEST_F(PreviewTest, PrintTheCurrentPageToTheCupsPdfQueue) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
   window_->GoToPage(1);
   bool shown = false;
+  QString warning = QStringLiteral("not read");
   OnPrintDialog(
-      printer,
-      [&](QPrintDialog* dialog) {
-        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("printCurrentPage")),
-                          Qt::LeftButton);
+      [&](report::PrintDialog* dialog) {
+        Choose(dialog, QStringLiteral("printer:") + printer);
+        QTest::mouseClick(dialog->findChild<QRadioButton*>(QStringLiteral("currentPage")), Qt::LeftButton);
+        warning = dialog->Warning();
       },
       &shown);
   window_->Print();
   ASSERT_TRUE(shown);
+  EXPECT_EQ(warning, QString());  // the queue prints the whole sheet
   std::string pdf, info;
   for (int i = 0; i < 600 && info.find("Pages:") == std::string::npos; ++i) {
     QTest::qWait(100);
@@ -778,6 +810,68 @@ TEST_F(PreviewTest, PrintTheCurrentPageToTheCupsPdfQueue) {
   EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
   EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
   std::filesystem::remove(pdf);
+}
+
+// A laser printer's queue (scripts/cups-pdf-queue.sh makes one, which takes
+// no jobs): its two-sided printing and trays are offered, ink within its
+// unprintable margins is warned of, and the choices are kept.
+TEST_F(PreviewTest, PrinterOptionsAndThePrintableAreaWarning) {
+  const char* queue = std::getenv("TISKFORM_TEST_PRINTER");
+  const QString printer = QString::fromUtf8(queue ? queue : "TiskformPDF") + QStringLiteral("Trays");
+  if (std::system(("lpstat -p '" + printer.toStdString() + "' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no CUPS queue " << printer.toStdString();
+  // Page 3 has a note 2 mm from the paper's left edge.
+  doc_.pages[2].items.push_back(TextAt(2000, 100000, "poznámka"));
+  report::PrintDialog dialog(doc_, 0);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  Choose(&dialog, QStringLiteral("printer:") + printer);
+  auto* duplex = dialog.findChild<QComboBox*>(QStringLiteral("duplex"));
+  auto* source = dialog.findChild<QComboBox*>(QStringLiteral("paperSource"));
+  EXPECT_TRUE(duplex->isEnabled());
+  EXPECT_EQ(duplex->count(), 3);
+  EXPECT_TRUE(source->isEnabled());
+  EXPECT_GE(source->count(), 3);
+  // The margins the driver gives A4: 18 points left and right, 36 at the top and bottom.
+  EXPECT_EQ(dialog.Warning(), QStringLiteral("Pozor: strana 3 má obsah mimo oblast, kterou tiskárna ") + printer +
+                                  QStringLiteral(" potiskne (okraje vlevo 6,3, nahoře 12,7, vpravo 6,3, dole "
+                                                 "12,7 mm). Sestava se nezmenšuje; co leží na okraji, se "
+                                                 "nevytiskne."));
+  QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("pageRanges")), Qt::LeftButton);
+  dialog.findChild<QLineEdit*>(QStringLiteral("ranges"))->setText(QStringLiteral("1-2"));
+  EXPECT_EQ(dialog.Warning(), QString());
+  Screenshot(&dialog, "print-dialog-options.png");
+  // Without margins (the PDF queue) there is nothing to warn of.
+  Choose(&dialog, QStringLiteral("printer:") + printer.chopped(5));
+  QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("allPages")), Qt::LeftButton);
+  EXPECT_EQ(dialog.Warning(), QString());
+  Choose(&dialog, QStringLiteral("printer:") + printer);
+  EXPECT_FALSE(dialog.Warning().isEmpty());
+  Screenshot(&dialog, "print-dialog.png");
+
+  dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(3);
+  dialog.findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(false);
+  duplex->setCurrentIndex(duplex->findData(static_cast<int>(QPrinter::DuplexLongSide)));
+  source->setCurrentIndex(2);
+  const QString tray = source->currentData().toString();
+  dialog.accept();
+  const report::PrintChoice& c = dialog.Choice();
+  EXPECT_EQ(c.printer, printer);
+  EXPECT_EQ(c.device, nullptr);
+  EXPECT_TRUE(c.pages.empty());
+  EXPECT_EQ(c.copies, 3);
+  EXPECT_FALSE(c.collate);
+  EXPECT_EQ(c.duplex, QPrinter::DuplexLongSide);
+  EXPECT_EQ(c.paperSource, tray);
+
+  report::PrintDialog again(doc_, 0);
+  EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("destination"))->currentData(),
+            QStringLiteral("printer:") + printer);
+  EXPECT_EQ(again.findChild<QSpinBox*>(QStringLiteral("copies"))->value(), 3);
+  EXPECT_FALSE(again.findChild<QCheckBox*>(QStringLiteral("collate"))->isChecked());
+  EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("duplex"))->currentData(),
+            static_cast<int>(QPrinter::DuplexLongSide));
+  EXPECT_EQ(again.findChild<QComboBox*>(QStringLiteral("paperSource"))->currentData(), tray);
 }
 
 TEST_F(PreviewTest, EscapeClosesOnceWithTheCloseHandler) {

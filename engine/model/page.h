@@ -111,6 +111,11 @@ struct Document {
   std::vector<OutlineEntry> outline;  // the main report's groups
   bool outlineWanted = false;  // the template asks for its outline with the document
 
+  // The document of pages `pages` (indices, in that order; others left
+  // out), with the outline entries of those pages; fonts, pictures and
+  // what painting keeps are shared.
+  Document Select(const std::vector<int>& pages) const;
+
   int FontIndex(const FontSpec& font);  // adds it when new
   int FormatIndex(std::string_view format);  // adds it when new; -1 for ""
 

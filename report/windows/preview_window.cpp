@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QMenu>
-#include <QPrintDialog>
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
@@ -27,6 +26,7 @@
 #include "engine/paint/print_pages.h"
 #include "report/windows/message_boxes.h"
 #include "report/windows/page_view.h"
+#include "report/windows/print_dialog.h"
 #include "report/windows/qt_text.h"
 #include "report/windows/thumbnail_list.h"
 
@@ -43,16 +43,6 @@ void Guarded(Work&& work) {
     QGuiApplication::restoreOverrideCursor();
     ShowErrorBox(MessageToWin1250(e.what()));
   }
-}
-
-// A file name for exports made from the document's title.
-QString DefaultFileName(const engine::Document& doc, const QString& suffix) {
-  QString base = FromUtf8(doc.title).trimmed();
-  for (QChar& c : base)
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
-      c = QLatin1Char('_');
-  if (base.isEmpty()) base = QStringLiteral("sestava");
-  return base + QLatin1Char('.') + suffix;
 }
 
 QAction* MakeAction(QWidget* owner, const QString& text, const QList<QKeySequence>& keys,
@@ -97,14 +87,12 @@ QIcon LayoutIcon(int across, int down) {
 PreviewWindow::PreviewWindow(const engine::Document& doc, PreviewHooks hooks, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       doc_(doc),
-      hooks_(std::move(hooks)),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      hooks_(std::move(hooks)) {
   setObjectName(QStringLiteral("previewWindow"));
   const QString title = FromUtf8(doc_.title);
   setWindowTitle(title.isEmpty() ? QStringLiteral("Náhled tisku")
                                  : QStringLiteral("Náhled tisku – ") + title);
   setModal(true);
-  printer_->setDocName(title.isEmpty() ? QStringLiteral("Report") : title);
 
   chooseFile = [this](const QString& caption, const QString& filter, const QString& suffix) {
     return QFileDialog::getSaveFileName(this, caption, DefaultFileName(doc_, suffix), filter);
@@ -488,23 +476,12 @@ void PreviewWindow::ShowHits() {
 
 void PreviewWindow::Print() {
   if (doc_.pages.empty()) return;
-  QPrintDialog dialog(printer_.get(), this);
-  dialog.setWindowTitle(QStringLiteral("Tisk"));
-  dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
-                    QAbstractPrintDialog::PrintCollateCopies |
-                    QAbstractPrintDialog::PrintCurrentPage |
-                    QAbstractPrintDialog::PrintShowPageSize);
-  dialog.setMinMax(1, PageCount());
+  PrintDialog dialog(doc_, PageIndex(), this);
+  dialog.chooseFile = chooseFile;
   if (dialog.exec() != QDialog::Accepted) return;
-  engine::PageSelection pages;
-  if (printer_->printRange() == QPrinter::PageRange) {
-    for (int p = printer_->fromPage(); p <= printer_->toPage(); ++p) pages.push_back(p - 1);
-  } else if (printer_->printRange() == QPrinter::CurrentPage) {
-    pages = {PageIndex()};
-  }
   Guarded([&] {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    engine::PrintPages(doc_, *printer_, pages, printer_->copyCount());
+    CarryOut(doc_, dialog.Choice());
     QGuiApplication::restoreOverrideCursor();
   });
 }

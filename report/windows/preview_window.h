@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QPrinter>
 #include <memory>
 #include <vector>
 
@@ -43,10 +42,9 @@ class PreviewWindow : public QDialog {
   // when the user cancels. A file dialog unless replaced.
   std::function<QString(const QString&, const QString&, const QString&)> chooseFile;
 
-  // The printer the print dialog starts from; it remembers the user's choice
-  // while the window is open.
-  QPrinter& Printer() { return *printer_; }
-  void Print();  // the print dialog, then the pages it asks for
+  // The print dialog (report/windows/print_dialog.h), then the printer or
+  // the file device it asks for.
+  void Print();
   // The document to a file device: the file dialog, then the file.
   void ExportTo(const engine::ExportDevice& device);
   void ExportJson();
@@ -73,7 +71,6 @@ class PreviewWindow : public QDialog {
   const engine::Document& doc_;
   PreviewHooks hooks_;
   bool closing_ = false;
-  std::unique_ptr<QPrinter> printer_;
   PageView* view_ = nullptr;
   ThumbnailList* thumbs_ = nullptr;
   QTreeWidget* outline_ = nullptr;
