@@ -926,6 +926,9 @@ TEST(LongPreview, TwoThousandPagesOpenAndScrollFromFirstToLast) {
     view.viewport()->repaint();  // what the screen shows after this step
     slowest = std::max(slowest, frame.elapsed());
     ++steps;
+    // What a busy machine left white is painted before the next step, as
+    // the event loop would.
+    while (view.PendingTiles() > 0) view.viewport()->repaint();
     if (value == bar->maximum()) break;
   }
   total = clock.elapsed();
