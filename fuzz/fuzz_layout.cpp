@@ -1,5 +1,6 @@
-// Template text of any shape laid out over a few records: pages or an error,
-// never a crash, a hang or memory without bound.
+// Template text of any shape laid out over a few records and, built with the
+// Qt parts, written as a PDF by our own writer (into /dev/null): pages or an
+// error, never a crash, a hang or memory without bound.
 #include <cstdint>
 #include <exception>
 #include <string_view>
@@ -7,6 +8,10 @@
 #include "engine/layout/json_record_source.h"
 #include "engine/layout/layout.h"
 #include "engine/model/template_reader.h"
+#ifdef FUZZ_LAYOUT_WRITES_PDF
+#include "engine/paint/devices.h"
+#include "engine/paint/gui_session.h"
+#endif
 
 namespace {
 
@@ -32,6 +37,11 @@ const char* const kRecords = R"({"fields":[
 
 }  // namespace
 
+// fontconfig keeps a cache for the life of the process and never frees it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   try {
@@ -39,7 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::JsonRecordSource records = engine::JsonRecordSource::FromText(kRecords, "fuzz.json");
     FixedMeasurer measurer;
     engine::LayoutOptions options;
-    (void)engine::LayOutReport(t.report, &records, measurer, options);
+    const engine::Document doc = engine::LayOutReport(t.report, &records, measurer, options);
+#ifdef FUZZ_LAYOUT_WRITES_PDF
+    // The writer's faces need the application object; one for the whole run.
+    static engine::GuiSession* session = new engine::GuiSession;
+    (void)session;
+    engine::WritePdf(doc, "/dev/null");
+#else
+    (void)doc;
+#endif
   } catch (const std::exception&) {
   }
   return 0;
