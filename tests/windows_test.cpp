@@ -822,9 +822,10 @@ TEST_F(PreviewTest, PrinterOptionsAndThePrintableAreaWarning) {
     GTEST_SKIP() << "no CUPS queue " << printer.toStdString();
   // Page 3 has a note 2 mm from the paper's left edge.
   doc_.pages[2].items.push_back(TextAt(2000, 100000, "poznámka"));
-  report::PrintDialog dialog(doc_, 0);
+  report::PrintDialog dialog(doc_, 0, window_.get());
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::qWait(200);  // placed by a window manager, where one runs
   Choose(&dialog, QStringLiteral("printer:") + printer);
   auto* duplex = dialog.findChild<QComboBox*>(QStringLiteral("duplex"));
   auto* source = dialog.findChild<QComboBox*>(QStringLiteral("paperSource"));
@@ -840,7 +841,6 @@ TEST_F(PreviewTest, PrinterOptionsAndThePrintableAreaWarning) {
   QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("pageRanges")), Qt::LeftButton);
   dialog.findChild<QLineEdit*>(QStringLiteral("ranges"))->setText(QStringLiteral("1-2"));
   EXPECT_EQ(dialog.Warning(), QString());
-  Screenshot(&dialog, "print-dialog-options.png");
   // Without margins (the PDF queue) there is nothing to warn of.
   Choose(&dialog, QStringLiteral("printer:") + printer.chopped(5));
   QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("allPages")), Qt::LeftButton);
