@@ -11,6 +11,7 @@
 
 #include "report/windows/page_view.h"
 #include "report/windows/preview_window.h"
+#include "report/windows/thumbnail_list.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ TEST(HiDpiPreview, PagesArePaintedAtTheDevicePixelRatio) {
   const double ink = Ink(shot, y, x - 6, x + 7);
   EXPECT_GT(ink, 0.5);
   EXPECT_LT(ink, 1.5);
+  // The thumbnail too.
+  QTRY_COMPARE(window.Thumbnails().PaintedCount(), 1);
+  const QPixmap thumbnail = window.Thumbnails().item(0)->icon().pixmap(QSize(110, 150), 2.0);
+  EXPECT_EQ(thumbnail.devicePixelRatio(), 2.0);
+  EXPECT_GE(thumbnail.width(), 2 * 100);
   if (const char* dir = std::getenv("TISKFORM_SCREENSHOTS"); dir && *dir)
     shot.save(QString::fromUtf8(dir) + QStringLiteral("/preview-hidpi.png"));
 }

@@ -58,6 +58,8 @@ void Name(QWidget* field, const QString& name, const QString& tip) {
 
 }  // namespace
 
+PrintDialog::~PrintDialog() = default;
+
 PrintDialog::PrintDialog(const engine::Document& doc, int currentPage, QWidget* parent)
     : QDialog(parent), doc_(doc), current_(currentPage), bounds_(doc.pages.size()) {
   setObjectName(QStringLiteral("printDialog"));
@@ -254,8 +256,8 @@ std::vector<int> PrintDialog::SelectedPages() const {
 const engine::Rect* PrintDialog::BoundsOf(int page) {
   auto& slot = bounds_[static_cast<size_t>(page)];
   if (!slot) {
-    static engine::QtTextMeasurer measurer;
-    slot = engine::ContentBounds(doc_, doc_.pages[static_cast<size_t>(page)], measurer);
+    if (!measurer_) measurer_ = std::make_unique<engine::QtTextMeasurer>();
+    slot = engine::ContentBounds(doc_, doc_.pages[static_cast<size_t>(page)], *measurer_);
   }
   return *slot ? &**slot : nullptr;
 }

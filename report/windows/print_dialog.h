@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPrinter>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,7 @@ struct PrintChoice {
 class PrintDialog : public QDialog {
  public:
   PrintDialog(const engine::Document& doc, int currentPage, QWidget* parent = nullptr);
+  ~PrintDialog() override;
 
   // What to print; valid once the dialog is accepted.
   const PrintChoice& Choice() const { return choice_; }
@@ -63,6 +65,7 @@ class PrintDialog : public QDialog {
   int current_;
   PrintChoice choice_;
   std::vector<std::optional<std::optional<engine::Rect>>> bounds_;  // measured when first needed
+  std::unique_ptr<engine::TextMeasurer> measurer_;
   QComboBox* destination_ = nullptr;
   QWidget* fileRow_ = nullptr;
   QLabel* fileLabel_ = nullptr;

@@ -57,7 +57,10 @@ QIcon ThumbnailList::Thumbnail(int index) const {
   const double scale = std::min(kThumbWidth / w, kThumbHeight / h);
   const QSize size(std::max(1, static_cast<int>(w * scale)),
                    std::max(1, static_cast<int>(h * scale)));
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  // At the screen's device pixels, sharp on a screen of high resolution.
+  const double ratio = devicePixelRatioF();
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
