@@ -463,9 +463,9 @@ TEST_F(PrintTest, DemoPayslipsPrintAtTheirActualSizeThroughCups) {
   ASSERT_EQ(r.code, 0) << r.err;
   cups_job_t* jobs = nullptr;
   int lastJob = 0;
-  for (int i = 0, n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.c_str(), 0, CUPS_WHICHJOBS_ALL); i < n; ++i)
-    lastJob = std::max(lastJob, jobs[i].id);
-  cupsFreeJobs(0, jobs);
+  const int before = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, printer.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  for (int i = 0; i < before; ++i) lastJob = std::max(lastJob, jobs[i].id);
+  cupsFreeJobs(before, jobs);
   r = Tiskform("--device=printer --printer=" + printer + " C1W F data VYPLPAS.DAT SKSOUBOR");
   ASSERT_EQ(r.code, 0) << r.err;
 
