@@ -4,6 +4,7 @@
 
 #include "engine/paint/devices.h"
 #include "engine/paint/export_devices.h"
+#include "engine/paint/export_job.h"
 #include "engine/paint/gui_session.h"
 #include "engine/paint/qt_text_measurer.h"
 #include "platform/errors.h"
@@ -19,10 +20,9 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
     engine::QtTextMeasurer measurer;
     const engine::Report report = JobReport(form);
     TraceBeforePrint(form.Trace());
-    const engine::Document doc = LayOutJob(form, report, measurer);
     // The device stands where the preview would: its trace around the output.
-    TracePreviewCreated(form.Trace());
     if (const engine::ExportDevice* device = engine::FindExportDevice(options.device)) {
+      TracePreviewCreated(form.Trace());
       engine::ExportOptions exportOptions;
       exportOptions.dpi = options.dpi;
       exportOptions.jpegQuality = options.quality;
@@ -30,8 +30,14 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
       exportOptions.qtPdf = options.qtPdf;
       exportOptions.outline = options.outline;
       exportOptions.sheetPerPage = options.sheetPerPage;
-      engine::Export(*device, doc, options.output, exportOptions);
+      // Pages go to a device that writes them as they come, else it gets them all.
+      engine::ExportJob(
+          *device,
+          [&](engine::PageSink* pages) { return LayOutJob(form, report, measurer, nullptr, pages); },
+          options.output, exportOptions);
     } else {
+      const engine::Document doc = LayOutJob(form, report, measurer);
+      TracePreviewCreated(form.Trace());
       engine::PrintDocument(doc, options.printer, 1);
     }
     TracePreviewClosing(form.Trace(), [&form] { form.FormClose(); });

@@ -24,10 +24,12 @@ engine::Report JobReport(TFTiskform& form) {
 }
 
 engine::Document LayOutJob(TFTiskform& form, const engine::Report& report,
-                           engine::TextMeasurer& measurer, std::vector<engine::Note>* notes) {
+                           engine::TextMeasurer& measurer, std::vector<engine::Note>* notes,
+                           engine::PageSink* pages) {
   engine::LayoutOptions options;
   options.printDateTime = platform::PrintDateTime();
   options.notes = notes;
+  options.pages = pages;
   if (!form.Mem()) return engine::LayOutReport(report, nullptr, measurer, options);
   MemRecordSource source(*form.Mem());
   return engine::LayOutReport(report, &source, measurer, options);

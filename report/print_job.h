@@ -18,10 +18,12 @@ namespace report {
 engine::Report JobReport(TFTiskform& form);
 
 // The pages of the bound job printed with `report`. `notes` (may be null)
-// gets what the layout could not print as designed.
+// gets what the layout could not print as designed; `pages` (may be null)
+// takes the pages as they are made instead of the document.
 engine::Document LayOutJob(TFTiskform& form, const engine::Report& report,
                            engine::TextMeasurer& measurer,
-                           std::vector<engine::Note>* notes = nullptr);
+                           std::vector<engine::Note>* notes = nullptr,
+                           engine::PageSink* pages = nullptr);
 
 // Checkpoint 20, before the report prints.
 void TraceBeforePrint(TraceLog& trace);

@@ -2,11 +2,13 @@
 // built into a model and laid out without an exception.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "engine/layout/band_store.h"
 #include "engine/layout/layout.h"
 #include "engine/model/object_tree.h"
 #include "engine/model/template_reader.h"
@@ -33,16 +35,16 @@ void CollectFields(const std::vector<Component>& list, std::map<std::string, Fie
   }
 }
 
-// Forty records over every field the report names: texts that change every
+// `count` records over every field the report names: texts that change every
 // fifth record (so that groups break), numbers and dates.
-layout_test::TableSource SyntheticData(const Report& r) {
+layout_test::TableSource SyntheticData(const Report& r, int count = 40) {
   std::map<std::string, FieldKind> kinds;
   for (const Band& b : r.bands) CollectFields(b.components, kinds);
   for (const Group& g : r.groups) kinds.emplace(g.breakName, FieldKind::kText);
   std::vector<FieldInfo> fields;
   for (const auto& [name, kind] : kinds) fields.push_back({name, kind});
   std::vector<std::vector<FieldValue>> rows;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < count; ++i) {
     std::vector<FieldValue> row;
     for (const FieldInfo& f : fields) {
       if (f.kind == FieldKind::kFloat)
@@ -59,22 +61,89 @@ layout_test::TableSource SyntheticData(const Report& r) {
   return layout_test::TableSource(std::move(fields), std::move(rows));
 }
 
-TEST(LayoutCorpus, EveryReportLaysOutWithData) {
+// The corpus's templates in name order; none when there is no corpus.
+std::vector<std::filesystem::path> CorpusTemplates() {
+  std::vector<std::filesystem::path> out;
   const std::filesystem::path dir = TEMPLATE_CORPUS_DIR;
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".txt") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+  if (!std::filesystem::is_directory(dir)) return out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().extension() == ".txt") out.push_back(entry.path());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Template ReadTemplate(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return BuildReport(ParseObjectText(text.str(), path.string()));
+}
+
+// The pages' display lists as bytes, to compare two layouts item by item.
+std::string PageBytes(const std::vector<Page>& pages) {
+  std::string out;
+  for (const Page& page : pages) {
+    PreparedBand band;
+    band.height = page.pageNo;
+    band.pieces.emplace_back().items = page.items;
+    EncodeBand(band, out);
+    out += std::to_string(page.width) + "x" + std::to_string(page.height) + ";";
+  }
+  return out;
+}
+
+struct CollectingSink : PageSink {
+  int announced = -1;
+  std::vector<Page> pages;
+  void Begin(const Document& doc, int pageCount) override {
+    EXPECT_TRUE(doc.pages.empty());
+    EXPECT_TRUE(pages.empty());
+    announced = pageCount;
+  }
+  void TakePage(const Document&, Page&& page) override { pages.push_back(std::move(page)); }
+};
+
+// A long job's bands go through the scratch file and its pages to a sink as
+// they are made: page for page and item for item what the layout kept in
+// memory makes, reprinted headers, split bands and page totals included.
+TEST(LayoutCorpus, BandsReadBackAndPagesHandedOnAsMadePrintTheSame) {
+  const std::vector<std::filesystem::path> templates = CorpusTemplates();
+  if (templates.empty()) GTEST_SKIP() << "no corpus at " << TEMPLATE_CORPUS_DIR;
+  size_t spilledPages = 0;
+  for (const std::filesystem::path& path : templates) {
+    SCOPED_TRACE(path.filename().string());
+    const Template t = ReadTemplate(path);
+    layout_test::FixedMeasurer measurer;
+    layout_test::TableSource data = SyntheticData(t.report, 400);
+    const Document whole = LayOutReport(t.report, &data, measurer, LayoutOptions{});
+    layout_test::TableSource again = SyntheticData(t.report, 400);
+    CollectingSink sink;
+    LayoutOptions options;
+    options.bandMemory = 0;
+    options.pages = &sink;
+    const Document streamed = LayOutReport(t.report, &again, measurer, options);
+    EXPECT_TRUE(streamed.pages.empty());
+    EXPECT_EQ(sink.announced, static_cast<int>(sink.pages.size()));
+    EXPECT_EQ(PageBytes(sink.pages), PageBytes(whole.pages));
+    EXPECT_EQ(streamed.fonts, whole.fonts);
+    EXPECT_EQ(streamed.outline.size(), whole.outline.size());
+    spilledPages += sink.pages.size();
+  }
+  EXPECT_GT(spilledPages, 100u);
+}
+
+TEST(LayoutCorpus, EveryReportLaysOutWithData) {
+  const std::vector<std::filesystem::path> templates = CorpusTemplates();
+  if (templates.empty()) GTEST_SKIP() << "no corpus at " << TEMPLATE_CORPUS_DIR;
+  for (const std::filesystem::path& path : templates) {
+    SCOPED_TRACE(path.filename().string());
     try {
-      const Template t = BuildReport(ParseObjectText(text.str(), entry.path().string()));
+      const Template t = ReadTemplate(path);
       layout_test::TableSource data = SyntheticData(t.report);
       layout_test::FixedMeasurer measurer;
       const Document doc = LayOutReport(t.report, &data, measurer, LayoutOptions{});
       EXPECT_GE(doc.pages.size(), 1u);
-      std::cout << entry.path().filename().string() << ": " << data.Fields().size() << " fields, "
+      std::cout << path.filename().string() << ": " << data.Fields().size() << " fields, "
                 << doc.pages.size() << " page(s)\n";
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
@@ -83,19 +152,12 @@ TEST(LayoutCorpus, EveryReportLaysOutWithData) {
 }
 
 TEST(LayoutCorpus, EveryReportLaysOutWithNoData) {
-  const std::filesystem::path dir = TEMPLATE_CORPUS_DIR;
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().extension() != ".txt") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    ++files;
+  const std::vector<std::filesystem::path> templates = CorpusTemplates();
+  if (templates.empty()) GTEST_SKIP() << "no corpus at " << TEMPLATE_CORPUS_DIR;
+  for (const std::filesystem::path& path : templates) {
+    SCOPED_TRACE(path.filename().string());
     try {
-      const engine::Object root = engine::ParseObjectText(text.str(), entry.path().string());
-      const engine::Template t = engine::BuildReport(root);
+      const engine::Template t = ReadTemplate(path);
       std::vector<engine::Note> notes;
       engine::LayoutOptions options;
       options.notes = &notes;
@@ -104,14 +166,13 @@ TEST(LayoutCorpus, EveryReportLaysOutWithNoData) {
       EXPECT_GE(doc.pages.size(), 1u);
       size_t items = 0;
       for (const engine::Page& p : doc.pages) items += p.items.size();
-      std::cout << entry.path().filename().string() << ": " << doc.pages.size() << " page(s), "
+      std::cout << path.filename().string() << ": " << doc.pages.size() << " page(s), "
                 << items << " items, " << notes.size() << " notes\n";
       for (const engine::Note& n : notes) std::cout << "  " << n.line << ": " << n.text << "\n";
     } catch (const std::exception& e) {
       ADD_FAILURE() << e.what();
     }
   }
-  EXPECT_GT(files, 0);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "engine/paint/devices.h"
+#include "engine/paint/export_job.h"
+#include "engine/paint/pdf_fonts.h"
 #include "engine/paint/gui_session.h"
 #include "test_util.h"
 
@@ -422,6 +424,53 @@ TEST_F(PdfWriterTest, FacesOfOtherKindsStillPrint) {
               std::string::npos);
     EXPECT_NE(testutil::Shell("qpdf --check " + Quote(pdf)).find("No syntax or stream encoding errors"),
               std::string::npos);
+  }
+}
+
+// A job written as its pages come: the PDF device takes each page from the
+// layout and keeps none. A face the writer cannot embed (a Type 1 face; on a
+// machine with URW's OpenType faces none is left, so the refusal is made
+// here) has the job laid out again whole for Qt's writer, and the
+// half-written file is gone.
+TEST_F(PdfWriterTest, AJobsPagesAreWrittenAsTheyComeAndARefusedFaceStartsItAgain) {
+  for (const bool refuse : {false, true}) {
+    SCOPED_TRACE(refuse ? "refused" : "embedded");
+    std::vector<bool> calls;  // whether each call had a sink
+    const engine::LayOutFunction layOut = [&](engine::PageSink* sink) {
+      calls.push_back(sink != nullptr);
+      Document doc;
+      if (sink) sink->Begin(doc, 3);
+      for (int n = 1; n <= 3; ++n) {
+        Page page;
+        page.width = kA4Width;
+        page.height = kA4Height;
+        page.pageNo = n;
+        page.items.push_back(Text(doc, 20000, 30000, "Strana " + std::to_string(n) + " kůň",
+                                  Font("Liberation Sans", 12)));
+        if (!sink) {
+          doc.pages.push_back(std::move(page));
+          continue;
+        }
+        if (refuse && n == 2) throw engine::PdfFaceNotEmbeddable("a Type 1 face");
+        sink->TakePage(doc, std::move(page));
+      }
+      return doc;
+    };
+    const std::string pdf = dir_ / "job.pdf";
+    EXPECT_EQ(engine::ExportJob(*engine::FindExportDevice("pdf"), layOut, pdf),
+              std::vector<std::string>{pdf});
+    const std::vector<bool> expected = refuse ? std::vector<bool>{true, false} : std::vector<bool>{true};
+    EXPECT_EQ(calls, expected);
+    const std::string text = testutil::Shell("pdftotext -enc UTF-8 " + Quote(pdf) + " -");
+    for (int n = 1; n <= 3; ++n)
+      EXPECT_NE(text.find("Strana " + std::to_string(n) + " kůň"), std::string::npos) << text;
+    EXPECT_NE(testutil::Shell("qpdf --check " + Quote(pdf)).find("No syntax or stream encoding errors"),
+              std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
+    // Qt's writer names itself the producer; ours names the program.
+    EXPECT_EQ(testutil::Shell("pdfinfo " + Quote(pdf)).find("Producer:        Tiskform") != std::string::npos,
+              !refuse);
+    fs::remove(pdf);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/model/template_reader.h"
 #include "engine/paint/devices.h"
 #include "engine/paint/export_devices.h"
+#include "engine/paint/export_job.h"
 #include "engine/paint/gui_session.h"
 #include "engine/paint/qt_text_measurer.h"
 #include "platform/atomic_file.h"
@@ -23,6 +24,23 @@
 #include "tools/rtm_tool.h"
 
 namespace rtm {
+namespace {
+
+// Counts the pages on their way to the device that writes them.
+struct PageCounter : engine::PageSink {
+  engine::PageSink* next = nullptr;
+  int pages = 0;
+  void Begin(const engine::Document& doc, int pageCount) override {
+    pages = 0;
+    next->Begin(doc, pageCount);
+  }
+  void TakePage(const engine::Document& doc, engine::Page&& page) override {
+    ++pages;
+    next->TakePage(doc, std::move(page));
+  }
+};
+
+}  // namespace
 
 int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   enum {
@@ -135,28 +153,45 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     }
     platform::SetRegional(platform::RegionalSettings::FromEnvironment());
   }
+  std::vector<engine::Note> notes;
+  auto tellNotes = [&] {
+    for (const engine::Note& n : notes)
+      err << templatePath << ":" << n.line << ": skipped: " << n.text << "\n";
+    notes.clear();
+  };
   try {
     const engine::Template tmpl = engine::LoadTemplateFile(templatePath);
     const RenderData records(data, links);
     const engine::GuiSession session;
     engine::QtTextMeasurer measurer;
-    std::vector<engine::Note> notes = tmpl.notes;
     engine::LayoutOptions options;
     options.notes = &notes;
     options.printDateTime = platform::PrintDateTime();
-    const engine::Document doc = engine::LayOutReport(tmpl.report, records.Pipelines(), measurer, options);
-    for (const engine::Note& n : notes)
-      err << templatePath << ":" << n.line << ": skipped: " << n.text << "\n";
-    const std::vector<std::string> written = engine::Export(*device, doc, output, exportOptions);
+    int pages = 0;
+    PageCounter counter;
+    const std::vector<std::string> written = engine::ExportJob(
+        *device,
+        [&](engine::PageSink* sink) {
+          notes = tmpl.notes;
+          counter.next = sink;
+          options.pages = sink ? &counter : nullptr;
+          engine::Document doc = engine::LayOutReport(tmpl.report, records.Pipelines(), measurer, options);
+          pages = sink ? counter.pages : static_cast<int>(doc.pages.size());
+          return doc;
+        },
+        output, exportOptions);
+    tellNotes();
     if (device->perPage) {
       for (const std::string& name : written) out << name << "\n";
     } else {
-      out << output << ": " << doc.pages.size() << " pages\n";
+      out << output << ": " << pages << " pages\n";
     }
     return kExitOk;
   } catch (const platform::Exception& e) {
+    tellNotes();
     err << "rtm: " << platform::Win1250ToUtf8(e.what()) << "\n";
   } catch (const std::exception& e) {
+    tellNotes();
     err << "rtm: " << e.what() << "\n";
   }
   return kExitError;

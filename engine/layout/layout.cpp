@@ -9,6 +9,7 @@
 
 #include "engine/layout/band_renderer.h"
 #include "engine/layout/band_slice.h"
+#include "engine/layout/band_store.h"
 #include "engine/layout/calculations.h"
 #include "engine/layout/page_breaker.h"
 #include "engine/layout/script_events.h"
@@ -131,13 +132,13 @@ class Layouter {
   // layout keeps to place it.
   std::vector<FlowItem> flow_;
   struct FlowBand {
-    PreparedBand band;
     int32_t dx = 0;
     int columnTable = -1;  // -1 when it is not in columns
     int record = -1;       // the main report's record when the item was made
     bool groupHeader = false;
   };
   std::vector<FlowBand> flowBands_;
+  BandStore bands_{options_.bandMemory};  // the prepared band of each flow item
   // The main report's groups as they open: the flow's size then, and the
   // entry whose page and height the page breaking gives.
   std::vector<std::pair<size_t, OutlineEntry>> outlineStarts_;
@@ -321,7 +322,8 @@ void Layouter::Push(FlowItem item, PreparedBand band, int32_t dx, int columnTabl
   item.newPageThreshold = std::max(item.newPageThreshold, pending_.newPageThreshold);
   pending_ = FlowItem();
   flow_.push_back(std::move(item));
-  flowBands_.push_back({std::move(band), dx, flow_.back().columnar ? columnTable : -1,
+  bands_.Add(std::move(band));
+  flowBands_.push_back({dx, flow_.back().columnar ? columnTable : -1,
                         mainSet_ >= 0 ? cursor_[static_cast<size_t>(mainSet_)] : -1, groupHeader});
   if (events_) pageStates_.push_back(events_->PageSnapshot());
   if (!groupHeader) {
@@ -764,7 +766,8 @@ Document Layouter::Run() {
     if (flow_[i].columnar || reprinted[i]) flow_[i].splittable = false;
     if (flow_[i].height <= body || !flow_[i].splittable) continue;
     while (fontMetrics.size() < doc_.fonts.size()) fontMetrics.push_back(measurer_.Metrics(doc_.fonts[fontMetrics.size()]));
-    flow_[i].keep = KeepRanges(flowBands_[i].band, fontMetrics, body);
+    flow_[i].keep = KeepRanges(bands_[i], fontMetrics, body);
+    bands_.Unload(i);
   }
 
   const std::vector<PagePlan> plans = BreakPages(frame, flow_);
@@ -776,9 +779,15 @@ Document Layouter::Run() {
     size_t next = 0;
   };
   std::unordered_map<int, SplitBand> splits;
-  for (const PagePlan& plan : plans)
-    for (const Placement& p : plan.placements)
-      if (p.to >= 0 && (p.slot == Slot::kFlow || p.slot == Slot::kReprint)) splits[p.item].cuts.push_back(p.to);
+  // The page each band prints on last: its memory is given back after it.
+  std::vector<int> lastPage(flow_.size(), -1);
+  for (size_t page = 0; page < plans.size(); ++page)
+    for (const Placement& p : plans[page].placements)
+      if (p.slot == Slot::kFlow || p.slot == Slot::kReprint) {
+        lastPage[static_cast<size_t>(p.item)] = static_cast<int>(page);
+        if (p.to >= 0) splits[p.item].cuts.push_back(p.to);
+      }
+  if (options_.pages) options_.pages->Begin(doc_, static_cast<int>(plans.size()));
   SuppressState suppress;
   for (const PagePlan& plan : plans) {
     // The last page keeps the room of a header or footer it does not print.
@@ -803,7 +812,7 @@ Document Layouter::Run() {
     size_t itemCount = 0;
     for (const Placement& p : plan.placements)
       if (p.slot == Slot::kFlow || p.slot == Slot::kReprint)
-        for (const Piece& piece : flowBands_[static_cast<size_t>(p.item)].band.pieces)
+        for (const Piece& piece : bands_[static_cast<size_t>(p.item)].pieces)
           itemCount += piece.items.size() + 3;
     page.items.reserve(itemCount + 64);
     // A suppressed value stays suppressed over a page break unless its
@@ -815,7 +824,7 @@ Document Layouter::Run() {
       switch (p.slot) {
         case Slot::kFlow:
         case Slot::kReprint: {
-          PreparedBand& band = flowBands_[static_cast<size_t>(p.item)].band;
+          PreparedBand& band = bands_[static_cast<size_t>(p.item)];
           const int32_t x = ps.marginLeft + flowBands_[static_cast<size_t>(p.item)].dx +
                             ColumnOffset(p.item, p.column);
           if (p.to < 0) {
@@ -830,6 +839,7 @@ Document Layouter::Run() {
           if (split.parts.empty()) split.parts = SliceBand(band, split.cuts);
           if (split.next < split.parts.size())
             renderer_->Place(split.parts[split.next++], true, x, p.y - p.from, ctx, suppress, page.items);
+          if (split.next == split.parts.size()) splits.erase(p.item);
           continue;
         }
         case Slot::kPageHeader:
@@ -859,7 +869,14 @@ Document Layouter::Run() {
                        suppress, page.items);
     }
     page.items.shrink_to_fit();  // the reservation above counts only the flow's items
-    doc_.pages.push_back(std::move(page));
+    for (const Placement& p : plan.placements)
+      if ((p.slot == Slot::kFlow || p.slot == Slot::kReprint) &&
+          lastPage[static_cast<size_t>(p.item)] == &plan - plans.data())
+        bands_.Release(static_cast<size_t>(p.item));
+    if (options_.pages)
+      options_.pages->TakePage(doc_, std::move(page));
+    else
+      doc_.pages.push_back(std::move(page));
   }
   return std::move(doc_);
 }

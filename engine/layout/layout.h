@@ -6,6 +6,7 @@
 // (page counts filled in once every page is known).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ struct LayoutOptions {
   double printDateTime = 0;  // days since 30 December 1899, for the date and time variables
   std::vector<Note>* notes = nullptr;  // what was not printed as designed, once per component
   NumberSeparators separators = NumberSeparators::FromRegional();
+  // Set: every page goes there as it is made, and the document returned
+  // holds none.
+  PageSink* pages = nullptr;
+  // The prepared bands a job keeps in memory before the rest go to a
+  // scratch file in the temporary folder (engine/layout/band_store.h).
+  size_t bandMemory = size_t{32} << 20;
 };
 
 // Each report and subreport prints the records of its data pipeline (a

@@ -125,6 +125,18 @@ struct Document {
   mutable std::shared_ptr<PaintCache> paintCache;
 };
 
+// Takes a layout's pages one by one as they are made (a device writing its
+// file as it goes), so that a job's memory does not grow with its pages.
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // Before the first page, how many there will be. `doc` holds what the
+  // pages refer to (fonts, pictures, formats; it may grow while pages come)
+  // and the outline; its pages stay empty.
+  virtual void Begin(const Document& doc, int pageCount) = 0;
+  virtual void TakePage(const Document& doc, Page&& page) = 0;
+};
+
 // Text measurement for the layout, in µm. The painter's implementation uses
 // the same font mapping as the painting, so what is measured is what prints.
 struct FontMetrics {

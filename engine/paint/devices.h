@@ -5,6 +5,7 @@
 // name for the programs.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,20 @@ struct PdfOptions {
 
 // One PDF file, fonts embedded as subsets, text selectable, title = doc.title.
 void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options = {});
+
+// A device that writes its file as the layout hands it the pages, so that
+// memory does not grow with the page count. Nothing is committed before
+// Finish; a sink dropped before it leaves no file and an older one untouched.
+class ExportSink : public PageSink {
+ public:
+  // After the last page, with the document that holds what they refer to.
+  virtual void Finish(const Document& doc) = 0;
+};
+
+// The PDF of the pages as they come, by our own writer. A face it cannot
+// embed throws PdfFaceNotEmbeddable (engine/paint/pdf_fonts.h) from
+// TakePage: such a document goes through WritePdf whole.
+std::unique_ptr<ExportSink> StartPdf(const std::string& path, const PdfOptions& options = {});
 
 // The resolutions the picture devices draw at; the option readers refuse others.
 constexpr int kMinPngDpi = 10, kMaxPngDpi = 1200;
@@ -70,6 +85,7 @@ void WriteRtf(const Document& doc, const std::string& path);
 
 // PostScript for a printer, made from the document's PDF.
 void WritePostScript(const Document& doc, const std::string& path);
+std::unique_ptr<ExportSink> StartPostScript(const std::string& path);
 
 // Prints to the named printer (empty: the default printer) without a dialog.
 void PrintDocument(const Document& doc, const std::string& printerName, int copies = 1);

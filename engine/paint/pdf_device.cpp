@@ -54,15 +54,39 @@ void WritePdfStream(const Document& doc, QIODevice& out, bool pdfa, const std::s
   painter.end();
 }
 
+namespace {
+
+class PdfSink : public ExportSink {
+ public:
+  PdfSink(const std::string& path, const PdfOptions& options)
+      : file_(path), writer_(file_, options.pdfa), outline_(options.outline) {}
+  void Begin(const Document&, int pageCount) override { KeepHeapForBatch(static_cast<size_t>(pageCount)); }
+  void TakePage(const Document& doc, Page&& page) override { Add(doc, page); }
+  void Add(const Document& doc, const Page& page) { writer_.AddPage(doc, page); }
+  void Finish(const Document& doc) override {
+    writer_.Finish(doc, outline_);
+    file_.Commit();
+  }
+
+ private:
+  platform::AtomicFile file_;
+  PdfWriter writer_;
+  bool outline_;
+};
+
+}  // namespace
+
+std::unique_ptr<ExportSink> StartPdf(const std::string& path, const PdfOptions& options) {
+  return std::make_unique<PdfSink>(path, options);
+}
+
 void WritePdf(const Document& doc, const std::string& path, const PdfOptions& options) {
   KeepHeapForBatch(doc.pages.size());
   if (!options.qtEngine) {
     try {
-      platform::AtomicFile file(path);
-      PdfWriter writer(file, options.pdfa);
-      for (const Page& page : doc.pages) writer.AddPage(doc, page);
-      writer.Finish(doc, options.outline);
-      file.Commit();
+      PdfSink sink(path, options);
+      for (const Page& page : doc.pages) sink.Add(doc, page);
+      sink.Finish(doc);
       return;
     } catch (const PdfFaceNotEmbeddable&) {
       // A face of another kind (Type 1): Qt's writer draws it; the file

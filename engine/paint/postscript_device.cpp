@@ -33,22 +33,53 @@ struct Unref {
 template <typename T>
 using Ref = std::unique_ptr<T, Unref>;
 
+// The PDF of the pages waits in the temporary folder in a file that is never
+// committed: without a name where the file system allows, so that nothing is
+// left, and whatever the output is (a FIFO among them). Finish converts it.
+class PostScriptSink : public ExportSink {
+ public:
+  explicit PostScriptSink(const std::string& path)
+      : path_(path),
+        pdf_((std::filesystem::temp_directory_path() /
+              ("tiskform-" + std::to_string(::getpid()) + ".pdf"))
+                 .string()),
+        writer_(pdf_, false) {}
+
+  void Begin(const Document&, int pageCount) override { KeepHeapForBatch(static_cast<size_t>(pageCount)); }
+  void TakePage(const Document& doc, Page&& page) override { Add(doc, page); }
+  void Add(const Document& doc, const Page& page) {
+    if (pages_++ == 0) width_ = page.width, height_ = page.height;
+    writer_.AddPage(doc, page);
+  }
+  void Finish(const Document& doc) override;
+
+ private:
+  std::string path_;
+  platform::AtomicFile pdf_;
+  PdfWriter writer_;
+  int pages_ = 0;
+  int32_t width_ = 0, height_ = 0;  // the first page's paper
+};
+
 }  // namespace
+
+std::unique_ptr<ExportSink> StartPostScript(const std::string& path) {
+  return std::make_unique<PostScriptSink>(path);
+}
 
 void WritePostScript(const Document& doc, const std::string& path) {
   if (doc.pages.empty()) Fail(path, "a PostScript file needs at least one page");
   KeepHeapForBatch(doc.pages.size());
-  // The PDF waits in the temporary folder in a file that is never committed:
-  // without a name where the file system allows, so that nothing is left,
-  // and whatever the output is (a FIFO among them).
-  platform::AtomicFile pdf(
-      (std::filesystem::temp_directory_path() / ("tiskform-" + std::to_string(::getpid()) + ".pdf"))
-          .string());
-  {
-    PdfWriter writer(pdf, false);
-    for (const Page& page : doc.pages) writer.AddPage(doc, page);
-    writer.Finish(doc, false);
-  }
+  PostScriptSink sink(path);
+  for (const Page& page : doc.pages) sink.Add(doc, page);
+  sink.Finish(doc);
+}
+
+void PostScriptSink::Finish(const Document& doc) {
+  const std::string& path = path_;
+  if (pages_ == 0) Fail(path, "a PostScript file needs at least one page");
+  writer_.Finish(doc, false);
+  platform::AtomicFile& pdf = pdf_;
   platform::AtomicFile file(path);
   GError* error = nullptr;
   const int pdfFd = ::dup(pdf.fd());  // the document takes it
@@ -68,9 +99,7 @@ void WritePostScript(const Document& doc, const std::string& path) {
       ::close(fd);
       Fail(path, "the PostScript writer cannot start");
     }
-    const Page& first = doc.pages.front();
-    poppler_ps_file_set_paper_size(ps.get(), first.width * 72.0 / 25400.0,
-                                   first.height * 72.0 / 25400.0);
+    poppler_ps_file_set_paper_size(ps.get(), width_ * 72.0 / 25400.0, height_ * 72.0 / 25400.0);
     for (int i = 0; i < pages; ++i) {
       const Ref<PopplerPage> page(poppler_document_get_page(pdfDoc.get(), i));
       if (!page) Fail(path, "page " + std::to_string(i + 1) + " of the PDF cannot be read back");

@@ -1,0 +1,32 @@
+#include "engine/paint/export_job.h"
+
+#include <memory>
+
+#include "engine/paint/devices.h"
+#include "engine/paint/pdf_fonts.h"
+
+namespace engine {
+
+std::vector<std::string> ExportJob(const ExportDevice& device, const LayOutFunction& layOut,
+                                   const std::string& path, const ExportOptions& options) {
+  ExportOptions whole = options;
+  std::unique_ptr<ExportSink> sink;
+  if (device.name == "pdf" && !options.qtPdf)
+    sink = StartPdf(path, {.pdfa = options.pdfa, .qtEngine = false, .outline = options.outline});
+  else if (device.name == "ps")
+    sink = StartPostScript(path);
+  if (sink) {
+    try {
+      const Document doc = layOut(sink.get());
+      sink->Finish(doc);
+      return {path};
+    } catch (const PdfFaceNotEmbeddable&) {
+      if (device.name != "pdf") throw;
+      sink.reset();  // the file begun is gone, an older one untouched
+      whole.qtPdf = true;
+    }
+  }
+  return Export(device, layOut(nullptr), path, whole);
+}
+
+}  // namespace engine
