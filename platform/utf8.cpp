@@ -32,9 +32,15 @@ char32_t NextCodePoint(std::string_view text, size_t& at) {
   return code;
 }
 
+size_t ByteOfCharacter(std::string_view text, size_t index) {
+  size_t at = 0;
+  for (; index > 0 && at < text.size(); --index) at += Utf8CharLength(text, at);
+  return at;
+}
+
 size_t CountCharacters(std::string_view text) {
   size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (size_t at = 0; at < text.size(); at += Utf8CharLength(text, at)) ++count;
   return count;
 }
 

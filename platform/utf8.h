@@ -25,9 +25,13 @@ inline size_t Utf8CharLength(std::string_view text, size_t at) {
 // well-formed character gives U+FFFD and moves one byte.
 char32_t NextCodePoint(std::string_view text, size_t& at);
 
-// The characters of `text`: its bytes less the continuation bytes (a lead
-// byte cut short counts as one, a stray continuation byte as none).
+// The characters of `text` as NextCodePoint reads them: a byte that begins
+// no well-formed character counts as one.
 size_t CountCharacters(std::string_view text);
+
+// The byte offset of character `index` (0-based) as NextCodePoint steps;
+// the text's size when it has no more characters.
+size_t ByteOfCharacter(std::string_view text, size_t index);
 
 // Whether every character of `text` is well-formed.
 bool IsValidUtf8(std::string_view text);

@@ -113,7 +113,9 @@ TEST(Utf8, SequencesAreMeasuredValidatedAndWrittenAlike) {
     }
   }
   EXPECT_EQ(CountCharacters("\xC5\xA0" "ar\xE2\x82\xAC\xF0\x9F\x98\x80"), 5u);
-  EXPECT_EQ(CountCharacters("\xC5" "a\x80"), 2u);  // cut short: one; stray: none
+  EXPECT_EQ(CountCharacters("\xC5" "a\x80"), 3u);  // cut short and stray: one each, as read
+  EXPECT_EQ(ByteOfCharacter("\xC5\xA0" "a\x80" "b", 3), 4u);
+  EXPECT_EQ(ByteOfCharacter("ab", 7), 2u);
   // What UTF-8 cannot carry is written as U+FFFD.
   for (char32_t code : {char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
     std::string out;

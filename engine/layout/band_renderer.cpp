@@ -10,6 +10,7 @@
 #include "engine/layout/rich_text.h"
 #include "engine/layout/rich_text_layout.h"
 #include "engine/layout/script_events.h"
+#include "platform/utf8.h"
 
 namespace engine {
 namespace {
@@ -199,15 +200,18 @@ LaidText BandRenderer::LayText(const Component& c, const std::string& text,
     // Tab stops every four spaces: fonts draw no tab, and a missing glyph would print.
     std::string expanded;
     size_t column = 0;
-    for (char ch : text) {
+    for (size_t at = 0; at < text.size();) {
+      const char ch = text[at];
+      const size_t n = platform::Utf8CharLength(text, at);
       if (ch == '\t') {
-        const size_t n = 4 - column % 4;
-        expanded.append(n, ' ');
-        column += n;
+        const size_t spaces = 4 - column % 4;
+        expanded.append(spaces, ' ');
+        column += spaces;
       } else {
-        expanded += ch;
-        column = (ch == '\n' || ch == '\r') ? 0 : column + ((ch & 0xC0) != 0x80);
+        expanded.append(text, at, n);
+        column = (ch == '\n' || ch == '\r') ? 0 : column + 1;
       }
+      at += n;
     }
     t.lines = BreakLines(expanded, spec, inner, mode, measurer_);
   }

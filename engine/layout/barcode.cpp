@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ascii.h"
+#include "platform/utf8.h"
 
 namespace engine {
 namespace {
@@ -74,10 +75,8 @@ void Append(BarCode& code, std::string_view widths) {
 std::string QuotedAt(std::string_view text, size_t i) {
   const auto u = static_cast<unsigned char>(text[i]);
   if (u >= 0x20 && u < 0x7F) return std::string("'") + text[i] + "'";
-  const size_t length = u >= 0xF0 ? 4 : u >= 0xE0 ? 3 : u >= 0xC2 ? 2 : 1;
-  bool whole = length > 1 && i + length <= text.size();
-  for (size_t k = 1; whole && k < length; ++k)
-    whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+  const size_t length = platform::Utf8SequenceLength(text, i);
+  const bool whole = length > 1;
   // Built by appending: a literal + text draws a false -Wrestrict from GCC 12 at -O3.
   if (whole) return std::string(1, '\'').append(text.substr(i, length)).append(1, '\'');
   static const char kHex[] = "0123456789ABCDEF";

@@ -16,12 +16,7 @@ using Args = std::vector<Value>;
 
 // Byte offset of the character at `index` (0-based) in UTF-8 text, or its size.
 size_t ByteOfChar(std::string_view s, int64_t index) {
-  size_t at = 0;
-  for (int64_t k = 0; k < index && at < s.size(); ++k) {
-    ++at;
-    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
-  }
-  return at;
+  return index <= 0 ? 0 : platform::ByteOfCharacter(s, static_cast<size_t>(index));
 }
 
 int64_t CharCount(std::string_view s) {

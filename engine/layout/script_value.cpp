@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/regional.h"
+#include "platform/utf8.h"
 
 namespace engine::script {
 namespace {
@@ -18,8 +19,13 @@ std::string_view Trimmed(std::string_view s) {
 std::string Quoted(std::string_view s) {
   constexpr size_t kShown = 40;
   if (s.size() <= kShown) return "'" + std::string(s) + "'";
-  size_t cut = kShown;
-  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+  // Whole characters only.
+  size_t cut = 0;
+  while (cut < kShown) {
+    const size_t next = cut + platform::Utf8CharLength(s, cut);
+    if (next > kShown) break;
+    cut = next;
+  }
   return "'" + std::string(s.substr(0, cut)) + "…'";
 }
 
