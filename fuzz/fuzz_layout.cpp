@@ -9,7 +9,7 @@
 #include "engine/layout/layout.h"
 #include "engine/model/template_reader.h"
 #ifdef FUZZ_LAYOUT_WRITES_PDF
-#include "engine/paint/devices.h"
+#include "engine/paint/export_job.h"
 #include "engine/paint/gui_session.h"
 #endif
 
@@ -49,14 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::JsonRecordSource records = engine::JsonRecordSource::FromText(kRecords, "fuzz.json");
     FixedMeasurer measurer;
     engine::LayoutOptions options;
-    const engine::Document doc = engine::LayOutReport(t.report, &records, measurer, options);
+    options.bandMemory = 0;  // every band through the store's encoding
 #ifdef FUZZ_LAYOUT_WRITES_PDF
     // The writer's faces need the application object; one for the whole run.
     static engine::GuiSession* session = new engine::GuiSession;
     (void)session;
-    engine::WritePdf(doc, "/dev/null");
+    // The pages go to the writer as they are made, as a print job's do.
+    engine::ExportJob(*engine::FindExportDevice("pdf"),
+                      [&](engine::PageSink* pages) {
+                        records.First();
+                        options.pages = pages;
+                        return engine::LayOutReport(t.report, &records, measurer, options);
+                      },
+                      "/dev/null");
 #else
-    (void)doc;
+    (void)engine::LayOutReport(t.report, &records, measurer, options);
 #endif
   } catch (const std::exception&) {
   }
