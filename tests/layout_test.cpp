@@ -509,6 +509,31 @@ TEST(Layout, SubreportsPrintTheRecordsOfTheirPipeline) {
   }
 }
 
+// A subreport's groups join the outline under the group its band prints in.
+TEST(Layout, SubreportGroupsNestUnderTheGroupTheyPrintIn) {
+  Report r = OrderReport(false);
+  Group orders;
+  orders.name = "grpOrder";
+  orders.breakName = "Name";
+  r.groups.push_back(orders);
+  Report& child = *r.bands.back().components.back().subReport;
+  Group items;
+  items.name = "grpItem";
+  items.breakName = "Item";
+  child.groups.push_back(items);
+  OrderData data;
+  const std::vector<PipelineData> sets = {
+      {"plOrders", &data.orders, {}}, {"plLines", &data.lines, {"PLORDERS", {{"Id", "OrderId"}}}}};
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, sets, m, Options());
+  std::vector<std::string> outline;
+  for (const OutlineEntry& e : doc.outline) outline.push_back(std::to_string(e.level) + e.caption);
+  EXPECT_EQ(outline, (std::vector<std::string>{"0A", "1x", "1y", "0B", "1z"}));
+  const Found y = Find(doc, "y");
+  EXPECT_EQ(doc.outline[2].page, y.page);
+  EXPECT_EQ(doc.outline[2].y, y.baseline - 3000);
+}
+
 TEST(Layout, ReportsWithoutAPipelinePrintTheirBandsOnce) {
   Report r = SmallPaperReport();
   r.dataPipelineName.clear();

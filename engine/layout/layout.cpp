@@ -87,6 +87,10 @@ class Layouter {
     int32_t columnWidth = 0;
     int columnGroup = 0;
     std::vector<int> outerReprints;
+    // The outline levels of the groups open in the walks around it, and
+    // how many of its own groups are open where it is.
+    int outlineBase = 0;
+    int openGroups = 0;
   };
   // A band prepared while a page band is put together, and its offset.
   struct Collected {
@@ -95,7 +99,7 @@ class Layouter {
   };
 
   void WalkReport(const Report& r, int set, std::vector<int> rows, int32_t dx, int32_t width,
-                  int depth, const std::vector<int>& outerReprints);
+                  int depth, const std::vector<int>& outerReprints, int outlineBase = 0);
   // `at` is the position in w.rows of the record the band shows (-1: none);
   // [rangeBegin, rangeEnd) the positions a subreport on the same pipeline prints.
   void EmitBand(const Band& band, int at, int rangeBegin, int rangeEnd, Walk& w, FlowItem proto,
@@ -139,7 +143,7 @@ class Layouter {
   };
   std::vector<FlowBand> flowBands_;
   BandStore bands_{options_.bandMemory};  // the prepared band of each flow item
-  // The main report's groups as they open: the flow's size then, and the
+  // The groups of the report and its subreports as they open: the flow's size then, and the
   // entry whose page and height the page breaking gives.
   std::vector<std::pair<size_t, OutlineEntry>> outlineStarts_;
   void PlaceOutline(const std::vector<PagePlan>& plans);
@@ -419,12 +423,15 @@ void Layouter::WalkSubreport(const Component& sub, const Walk& w, int rangeBegin
   } else if (sets_.Named()) {
     notes_.Add(sub, "no record set for its pipeline " + pipeline + ": printed without records");
   }
-  WalkReport(child, set, std::move(rows), w.dx + sub.left, sub.width, w.depth + 1, reprints);
+  WalkReport(child, set, std::move(rows), w.dx + sub.left, sub.width, w.depth + 1, reprints,
+             w.outlineBase + w.openGroups);
 }
 
 void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32_t dx,
-                          int32_t width, int depth, const std::vector<int>& outerReprints) {
+                          int32_t width, int depth, const std::vector<int>& outerReprints,
+                          int outlineBase) {
   Walk w;
+  w.outlineBase = outlineBase;
   w.report = &r;
   w.set = set;
   w.rows = std::move(rows);
@@ -527,6 +534,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
   auto closeGroups = [&](size_t level, int lastRec) {
     for (size_t g = groups; g-- > level;) {
       const Group& grp = r.groups[g];
+      w.openGroups = static_cast<int>(g) + 1;
       if (const Band* footer = bandAt(grp.footerBand)) {
         FlowItem item;
         inColumns(item);
@@ -544,6 +552,7 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
       }
       openHeader[g] = -1;
     }
+    w.openGroups = static_cast<int>(level);
   };
 
   for (int rec = begin; rec < end; ++rec) {
@@ -572,9 +581,12 @@ void Layouter::WalkReport(const Report& r, int set, std::vector<int> rows, int32
     }
     for (size_t g = level; g < groups; ++g) {
       const Group& grp = r.groups[g];
-      if (&w == mainWalk_) {
+      w.openGroups = static_cast<int>(g) + 1;
+      // The outline: the groups of the report and of its subreports, each
+      // under the group it prints in; not those of the page bands.
+      if (!collector_) {
         OutlineEntry entry;
-        entry.level = static_cast<int>(g);
+        entry.level = w.outlineBase + static_cast<int>(g);
         if (field[g] >= 0)
           entry.caption = FormatFieldValue(key(g, rec), sets_[w.set].fields[static_cast<size_t>(field[g])].kind,
                                            "", options_.separators);

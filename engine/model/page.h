@@ -108,7 +108,7 @@ struct Document {
   std::vector<std::string> formats;  // display formats of RunValue
   std::vector<std::shared_ptr<const std::string>> images;  // image file bytes
   std::vector<Page> pages;
-  std::vector<OutlineEntry> outline;  // the main report's groups
+  std::vector<OutlineEntry> outline;  // the groups of the report and its subreports
   bool outlineWanted = false;  // the template asks for its outline with the document
 
   // The document of pages `pages` (indices, in that order; others left
