@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "engine/paint/devices.h"
 #include "engine/paint/export_devices.h"
+#include "engine/paint/export_job.h"
 #include "engine/paint/gui_session.h"
 #include "engine/paint/page_raster.h"
 #include "platform/errors.h"
@@ -416,7 +418,7 @@ TEST(LosslessPictures, ReadBackAsPainted) {
   constexpr int kDpi = 110;
   std::vector<QImage> painted(doc.pages.size());
   for (size_t i = 0; i < doc.pages.size(); ++i)
-    engine::RasterisePage(doc, i, kDpi, painted[i], "probe");
+    engine::RasterisePage(doc, doc.pages[i], kDpi, painted[i], "probe");
   QImage grey;
   ASSERT_TRUE(engine::GreyPage(painted[0], grey));
   ASSERT_FALSE(engine::GreyPage(painted[1], grey));
@@ -456,21 +458,135 @@ TEST(PagePipeline, PagesInOrderAndErrorsOfEitherThreadReachTheCaller) {
   std::vector<size_t> seen;
   auto nameOf = [](size_t i) { return "page-" + std::to_string(i + 1) + ".png"; };
   {
-    engine::PagePipeline pages(doc, 100, nameOf, [&](size_t i, const QImage& page) {
+    engine::PagePipeline pages(100, [&](size_t i, const QImage& page) {
       EXPECT_EQ(page.width(), 79);  // 20 mm at 100 dpi
       seen.push_back(i);
       if (i == 1) throw platform::EWriteError("encoder of page 2");
     });
-    EXPECT_NO_THROW(pages.Encode(0));
-    EXPECT_THROW(pages.Encode(1), platform::EWriteError);
+    EXPECT_NO_THROW(pages.Add(doc, doc.pages[0], nameOf(0)));
+    EXPECT_NO_THROW(pages.Add(doc, doc.pages[1], nameOf(1)));
+    EXPECT_THROW(pages.Add(doc, doc.pages[2], nameOf(2)), platform::EWriteError);  // page 2's
     try {
-      pages.Encode(2);  // paints page 4 meanwhile
+      pages.Add(doc, doc.pages[3], nameOf(3));
       ADD_FAILURE() << "page 4 painted";
     } catch (const platform::ERangeError& e) {
       EXPECT_NE(std::string(e.what()).find("page-4.png"), std::string::npos) << e.what();
     }
+    EXPECT_NO_THROW(pages.Flush());
   }
+  EXPECT_EQ(seen, (std::vector<size_t>{0, 1}));
+  // The last page's error comes with Flush.
+  seen.clear();
+  engine::PagePipeline pages(100, [&](size_t i, const QImage&) {
+    seen.push_back(i);
+    if (i == 2) throw platform::EWriteError("encoder of page 3");
+  });
+  for (size_t i = 0; i < 3; ++i) pages.Add(doc, doc.pages[i], nameOf(i));
+  EXPECT_THROW(pages.Flush(), platform::EWriteError);
   EXPECT_EQ(seen, (std::vector<size_t>{0, 1, 2}));
+}
+
+// Page `n` (from 1) of a small job whose document grows while its pages
+// come, as a long job's does: a font, a colour and a picture first used on
+// the second page, the third page of another paper.
+engine::Page GrowingPage(engine::Document& doc, int n) {
+  engine::Page page{n == 3 ? 297000 : 210000, n == 3 ? 210000 : 297000, n, {}};
+  engine::FontSpec font;
+  font.pointSize = 12;
+  if (n >= 2) font.name = "Liberation Serif", font.bold = true;
+  engine::TextRun run;
+  run.x = 20000;
+  run.baseline = 30000;
+  run.text = "Strana " + std::to_string(n) + " Žluťoučký kůň <&>";
+  run.font = doc.FontIndex(font);
+  run.color = n == 2 ? engine::Color{0xC00000} : engine::kBlack;
+  page.items.emplace_back(run);
+  page.items.emplace_back(engine::LineItem{20000, 40000, 150000, 40000,
+                                           n == 3 ? engine::Color{0x0000C0} : engine::kBlack, 300,
+                                           n == 3 ? engine::PenStyle::kDash : engine::PenStyle::kSolid});
+  if (n == 2) {
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(QColor(0, 160, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    doc.images.push_back(std::make_shared<const std::string>(png.constData(), static_cast<size_t>(png.size())));
+    page.items.emplace_back(engine::ImageItem{{30000, 50000, 20000, 20000},
+                                              static_cast<int>(doc.images.size() - 1), {}});
+  }
+  return page;
+}
+
+// What a job writes as its pages come is what Export writes of the whole
+// document, byte for byte, for every device that streams; a sink dropped
+// before Finish (a job that failed or was stopped) leaves no file and the
+// older output as it was.
+TEST(StreamingDevices, WriteWhatTheWholeDocumentWritesAndNothingWhenDropped) {
+  const engine::GuiSession session;
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const engine::LayOutFunction layOut = [](engine::PageSink* sink) {
+    engine::Document doc;
+    doc.title = "Výplatní pásky";
+    if (sink) sink->Begin(doc, 3);
+    for (int n = 1; n <= 3; ++n) {
+      engine::Page page = GrowingPage(doc, n);
+      if (sink)
+        sink->TakePage(doc, std::move(page));
+      else
+        doc.pages.push_back(std::move(page));
+    }
+    return doc;
+  };
+  const engine::Document whole = layOut(nullptr);
+  engine::ExportOptions options;
+  options.dpi = 30;
+  for (const engine::ExportDevice& device : engine::ExportDevices()) {
+    SCOPED_TRACE(device.name);
+    testutil::TempDir dir;
+    const std::string ext(device.extensions.substr(0, device.extensions.find(' ')));
+    if (!engine::StartExport(device, dir / ("probe." + ext), options)) {
+      // The spreadsheets' columns are where texts of any page start.
+      EXPECT_TRUE(device.name == "xlsx" || device.name == "wk1" || device.name == "wq1");
+      continue;
+    }
+    const std::string wholeDir = dir / "whole", job = dir / "job";
+    std::filesystem::create_directories(wholeDir);
+    std::filesystem::create_directories(job);
+    const std::vector<std::string> expected =
+        engine::Export(device, whole, wholeDir + "/out." + ext, options);
+    const std::vector<std::string> written = engine::ExportJob(device, layOut, job + "/out." + ext, options);
+    ASSERT_EQ(written.size(), device.perPage ? 3u : 1u);
+    ASSERT_EQ(written.size(), expected.size());
+    for (size_t i = 0; i < written.size(); ++i) {
+      SCOPED_TRACE(written[i]);
+      EXPECT_EQ(std::filesystem::path(written[i]).filename(), std::filesystem::path(expected[i]).filename());
+      const std::string bytes = ReadFile(written[i]);
+      EXPECT_FALSE(bytes.empty());
+      EXPECT_TRUE(bytes == ReadFile(expected[i]));
+    }
+
+    // Dropped after two pages of three: the older output stays whole.
+    std::vector<std::string> older;
+    for (int n = 1; n <= (device.perPage ? 3 : 1); ++n) {
+      older.push_back(job + (device.perPage ? "/old-" + std::to_string(n) + "." + ext : "/old." + ext));
+      testutil::WriteFile(older.back(), "older " + std::to_string(n));
+    }
+    {
+      std::unique_ptr<engine::ExportSink> sink = engine::StartExport(device, job + "/old." + ext, options);
+      engine::Document doc;
+      sink->Begin(doc, 3);
+      for (int n = 1; n <= 2; ++n) sink->TakePage(doc, GrowingPage(doc, n));
+    }
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(job)) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, written.size() + older.size());
+    for (size_t n = 0; n < older.size(); ++n) EXPECT_EQ(ReadFile(older[n]), "older " + std::to_string(n + 1));
+  }
+  ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 // Dashed and dotted lines and box outlines reach the document in a form both

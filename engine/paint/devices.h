@@ -30,11 +30,24 @@ void WritePdf(const Document& doc, const std::string& path, const PdfOptions& op
 
 // A device that writes its file as the layout hands it the pages, so that
 // memory does not grow with the page count. Nothing is committed before
-// Finish; a sink dropped before it leaves no file and an older one untouched.
+// Finish; a sink dropped before it leaves no file and an older one (or an
+// older set of page files) untouched. Every file device but the spreadsheets
+// has one (Start…); its Write… feeds the same sink from a whole document.
 class ExportSink : public PageSink {
  public:
-  // After the last page, with the document that holds what they refer to.
-  virtual void Finish(const Document& doc) = 0;
+  // A page the caller keeps (one of a whole document's).
+  virtual void AddPage(const Document& doc, const Page& page) = 0;
+  void TakePage(const Document& doc, Page&& page) override { AddPage(doc, page); }
+  // After the last page, with the document that holds what they refer to;
+  // returns the files written.
+  virtual std::vector<std::string> Finish(const Document& doc) = 0;
+
+  // Writes all of `doc`, which holds its pages.
+  std::vector<std::string> WriteWhole(const Document& doc) {
+    Begin(doc, static_cast<int>(doc.pages.size()));
+    for (const Page& page : doc.pages) AddPage(doc, page);
+    return Finish(doc);
+  }
 };
 
 // The PDF of the pages as they come, by our own writer. A face it cannot
@@ -58,21 +71,28 @@ std::vector<std::string> WritePng(const Document& doc, const std::string& path, 
 std::vector<std::string> WritePageImages(const Document& doc, const std::string& path,
                                          std::string_view format, std::string_view extension,
                                          int dpi, int quality = -1);
+std::unique_ptr<ExportSink> StartPageImages(const std::string& path, std::string_view format,
+                                            std::string_view extension, int dpi, int quality = -1);
 
 // Every page in one multi-page TIFF at `dpi`, LZW-compressed.
 void WriteTiff(const Document& doc, const std::string& path, int dpi = 150);
+std::unique_ptr<ExportSink> StartTiff(const std::string& path, int dpi = 150);
 
 // One SVG per page, texts as text (engine/paint/svg_drawing.h), named as
 // WritePng names them.
 std::vector<std::string> WriteSvg(const Document& doc, const std::string& path,
                                   std::string_view extension = "svg");
+std::unique_ptr<ExportSink> StartSvg(const std::string& path, std::string_view extension = "svg");
 
 // One web page of all pages, each a fixed-size page box with its texts as
 // selectable text; `xhtml`: well-formed XML for application/xhtml+xml.
 void WriteHtml(const Document& doc, const std::string& path, bool xhtml);
+std::unique_ptr<ExportSink> StartHtml(const std::string& path, bool xhtml);
 
 // The pages' texts as a spreadsheet (engine/model/cell_grid.h): one sheet for the
-// report, or one for each page.
+// report, or one for each page. The spreadsheets take the whole document: a
+// column is where texts of any page start, so a later page can move the
+// columns of the first.
 void WriteXlsx(const Document& doc, const std::string& path, bool sheetPerPage = false);
 
 // The same grid as a Lotus 1-2-3 worksheet (wk1) or, with `quattro`, a
@@ -82,6 +102,7 @@ void WriteLotus(const Document& doc, const std::string& path, bool quattro);
 // One RTF document of the pages: each text in a frame where the page shows
 // it, lines and boxes as drawing shapes, page size from the pages.
 void WriteRtf(const Document& doc, const std::string& path);
+std::unique_ptr<ExportSink> StartRtf(const std::string& path);
 
 // PostScript for a printer, made from the document's PDF.
 void WritePostScript(const Document& doc, const std::string& path);

@@ -56,20 +56,35 @@ std::string ExportDeviceNames() {
   return names;
 }
 
+namespace {
+
+// Pages are named with the extension given ("OUT.jpeg" → "OUT-1.jpeg"), else the usual one.
+std::string_view PageExtension(const ExportDevice& device, const std::string& path) {
+  if (DeviceForPath(path) == &device) return std::string_view(path).substr(path.rfind('.') + 1);
+  return device.extensions.substr(0, device.extensions.find(' '));
+}
+
+bool IsPicture(std::string_view name) {
+  return name == "png" || name == "jpeg" || name == "bmp";
+}
+
+// The JPEG quality; -1 for the other pictures.
+int PictureQuality(std::string_view name, const ExportOptions& options) {
+  if (options.jpegQuality < 1 || options.jpegQuality > 100)
+    throw platform::ERangeError("JPEG quality " + std::to_string(options.jpegQuality) +
+                                " is outside 1 to 100");
+  return name == "jpeg" ? options.jpegQuality : -1;
+}
+
+}  // namespace
+
 std::vector<std::string> Export(const ExportDevice& device, const Document& doc,
                                 const std::string& path, const ExportOptions& options) {
   const std::string_view name = device.name;
-  // Pages are named with the extension given ("OUT.jpeg" → "OUT-1.jpeg"), else the usual one.
-  std::string_view ext = device.extensions.substr(0, device.extensions.find(' '));
-  if (DeviceForPath(path) == &device) ext = std::string_view(path).substr(path.rfind('.') + 1);
-  if (name == "png" || name == "jpeg" || name == "bmp") {
-    if (options.jpegQuality < 1 || options.jpegQuality > 100)
-      throw platform::ERangeError("JPEG quality " + std::to_string(options.jpegQuality) +
-                                  " is outside 1 to 100");
-    return WritePageImages(doc, path, name, ext, options.dpi,
-                           name == "jpeg" ? options.jpegQuality : -1);
-  }
-  if (name == "svg") return WriteSvg(doc, path, ext);
+  if (IsPicture(name))
+    return WritePageImages(doc, path, name, PageExtension(device, path), options.dpi,
+                           PictureQuality(name, options));
+  if (name == "svg") return WriteSvg(doc, path, PageExtension(device, path));
   if (name == "pdf")
     WritePdf(doc, path, {.pdfa = options.pdfa, .qtEngine = options.qtPdf, .outline = options.outline});
   else if (name == "tiff")
@@ -87,6 +102,22 @@ std::vector<std::string> Export(const ExportDevice& device, const Document& doc,
   else
     throw platform::Exception("No export device " + std::string(name));
   return {path};
+}
+
+std::unique_ptr<ExportSink> StartExport(const ExportDevice& device, const std::string& path,
+                                        const ExportOptions& options) {
+  const std::string_view name = device.name;
+  if (IsPicture(name))
+    return StartPageImages(path, name, PageExtension(device, path), options.dpi,
+                           PictureQuality(name, options));
+  if (name == "svg") return StartSvg(path, PageExtension(device, path));
+  if (name == "pdf" && !options.qtPdf)
+    return StartPdf(path, {.pdfa = options.pdfa, .qtEngine = false, .outline = options.outline});
+  if (name == "tiff") return StartTiff(path, options.dpi);
+  if (name == "html" || name == "xhtml") return StartHtml(path, name == "xhtml");
+  if (name == "rtf") return StartRtf(path);
+  if (name == "ps") return StartPostScript(path);
+  return nullptr;
 }
 
 }  // namespace engine

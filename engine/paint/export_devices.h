@@ -4,6 +4,7 @@
 // per page) whole or not at all.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "engine/model/page.h"
 
 namespace engine {
+
+class ExportSink;  // engine/paint/devices.h
 
 struct ExportOptions {
   int dpi = 150;           // the raster devices
@@ -45,5 +48,11 @@ std::string ExportDeviceNames();
 // platform::Exception subclasses naming the file and the problem.
 std::vector<std::string> Export(const ExportDevice& device, const Document& doc,
                                 const std::string& path, const ExportOptions& options = {});
+
+// The device's sink, which writes the file as the pages come and writes what
+// Export writes of the whole document; null for a device that takes the whole
+// document (the spreadsheets, and pdf through Qt's writer). Throws as Export.
+std::unique_ptr<ExportSink> StartExport(const ExportDevice& device, const std::string& path,
+                                        const ExportOptions& options = {});
 
 }  // namespace engine

@@ -10,16 +10,10 @@ namespace engine {
 std::vector<std::string> ExportJob(const ExportDevice& device, const LayOutFunction& layOut,
                                    const std::string& path, const ExportOptions& options) {
   ExportOptions whole = options;
-  std::unique_ptr<ExportSink> sink;
-  if (device.name == "pdf" && !options.qtPdf)
-    sink = StartPdf(path, {.pdfa = options.pdfa, .qtEngine = false, .outline = options.outline});
-  else if (device.name == "ps")
-    sink = StartPostScript(path);
-  if (sink) {
+  if (std::unique_ptr<ExportSink> sink = StartExport(device, path, options)) {
     try {
       const Document doc = layOut(sink.get());
-      sink->Finish(doc);
-      return {path};
+      return sink->Finish(doc);
     } catch (const PdfFaceNotEmbeddable&) {
       if (device.name != "pdf") throw;
       sink.reset();  // the file begun is gone, an older one untouched

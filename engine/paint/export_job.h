@@ -1,7 +1,7 @@
 // A job laid out and written by one export device. The devices that write
-// their file as the pages come (pdf by our own writer, ps) are handed each
-// page as the layout makes it, so that a long job's memory stays flat; the
-// others get the whole document.
+// their file as the pages come (all but the spreadsheets and pdf through
+// Qt's writer: StartExport) are handed each page as the layout makes it, so
+// that a long job's memory stays flat; the others get the whole document.
 #pragma once
 
 #include <functional>

@@ -2,21 +2,55 @@
 // is a box of the paper's size holding an inline SVG drawing of it
 // (engine/paint/svg_drawing.h). Pictures are stored once and used where they
 // print. The markup is XML throughout, so that the xhtml flavour differs only
-// in its prolog.
+// in its prolog. The head lists every font and picture, so the pages of a job
+// wait in a scratch file until the last is made (engine/paint/headed_file.h).
 #include <string>
 
 #include "engine/paint/devices.h"
 #include "engine/paint/svg_drawing.h"
-#include "platform/atomic_file.h"
+#include "engine/paint/headed_file.h"
 
 namespace engine {
 namespace {
 
-class HtmlWriter {
+class HtmlSink : public ExportSink {
  public:
-  HtmlWriter(const Document& doc, bool xhtml) : doc_(doc), xhtml_(xhtml), drawing_(doc) {}
+  HtmlSink(const std::string& path, bool xhtml) : file_(path), xhtml_(xhtml), path_(path) {}
 
-  std::string Head() {
+  // A whole document's head is known before its pages.
+  void Begin(const Document& doc, int pageCount) override {
+    if (!doc.pages.empty() && doc.pages.size() == static_cast<size_t>(pageCount)) {
+      Paper(doc.pages.front());
+      file_.WriteHead(Head(doc));
+    }
+  }
+
+  void AddPage(const Document& doc, const Page& page) override {
+    Paper(page);
+    std::string& out = file_.body();
+    out += "<div class=\"page\" style=\"width: " + Millimetres(page.width) + "; height: " +
+           Millimetres(page.height) + "\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"sheet\"";
+    out += " viewBox=\"0 0 " + std::to_string(page.width) + " " + std::to_string(page.height) +
+           "\" preserveAspectRatio=\"none\">\n";
+    drawing_.AppendItems(out, doc, page);
+    out += "</svg>\n</div>\n";
+    // Pages go out as they are made: a long job never waits in memory whole.
+    file_.Flush();
+  }
+
+  std::vector<std::string> Finish(const Document& doc) override {
+    file_.Commit(Head(doc), "</body>\n</html>\n");
+    return {path_};
+  }
+
+ private:
+  // The first page's paper is the web page's when printed.
+  void Paper(const Page& page) {
+    if (!paper_) paperWidth_ = page.width, paperHeight_ = page.height;
+    paper_ = true;
+  }
+
+  std::string Head(const Document& doc) {
     std::string out;
     if (xhtml_)
       out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE html>\n"
@@ -24,11 +58,10 @@ class HtmlWriter {
     else
       out += "<!DOCTYPE html>\n<html lang=\"cs\">\n";
     out += "<head>\n<meta charset=\"utf-8\"/>\n<title>";
-    AppendXmlText(out, doc_.title);
+    AppendXmlText(out, doc.title);
     out += "</title>\n<style>\n";
-    const Page* first = doc_.pages.empty() ? nullptr : &doc_.pages.front();
-    if (first) {
-      out += "@page { size: " + Millimetres(first->width) + " " + Millimetres(first->height) +
+    if (paper_) {
+      out += "@page { size: " + Millimetres(paperWidth_) + " " + Millimetres(paperHeight_) +
              "; margin: 0 }\n";
     }
     out +=
@@ -37,10 +70,10 @@ class HtmlWriter {
         "page-break-after: always }\n"
         "div.page:last-child { break-after: auto; page-break-after: auto }\n"
         "div.page svg.sheet { position: absolute; left: 0; top: 0; width: 100%; height: 100% }\n";
-    drawing_.AppendStyles(out);
+    drawing_.AppendStyles(out, doc);
     out += "</style>\n</head>\n<body>\n";
     std::string pictures;
-    drawing_.AppendPictures(pictures);
+    drawing_.AppendPictures(pictures, doc);
     if (!pictures.empty())
       out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"0\" height=\"0\" "
              "style=\"position: absolute\">\n<defs>\n" +
@@ -48,40 +81,22 @@ class HtmlWriter {
     return out;
   }
 
-  void AppendPage(std::string& out, const Page& page) {
-    out += "<div class=\"page\" style=\"width: " + Millimetres(page.width) + "; height: " +
-           Millimetres(page.height) + "\">\n<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"sheet\"";
-    out += " viewBox=\"0 0 " + std::to_string(page.width) + " " + std::to_string(page.height) +
-           "\" preserveAspectRatio=\"none\">\n";
-    drawing_.AppendItems(out, page);
-    out += "</svg>\n</div>\n";
-  }
-
-  static std::string Tail() { return "</body>\n</html>\n"; }
-
- private:
-  const Document& doc_;
+  HeadedFile file_;
   bool xhtml_;
+  std::string path_;
   SvgDrawing drawing_;
+  bool paper_ = false;
+  int32_t paperWidth_ = 0, paperHeight_ = 0;
 };
 
 }  // namespace
 
+std::unique_ptr<ExportSink> StartHtml(const std::string& path, bool xhtml) {
+  return std::make_unique<HtmlSink>(path, xhtml);
+}
+
 void WriteHtml(const Document& doc, const std::string& path, bool xhtml) {
-  platform::AtomicFile file(path);
-  HtmlWriter writer(doc, xhtml);
-  std::string chunk = writer.Head();
-  for (const Page& page : doc.pages) {
-    writer.AppendPage(chunk, page);
-    // Pages go out as they are made: a long job never waits in memory whole.
-    if (chunk.size() > (1u << 20)) {
-      file.Write(chunk);
-      chunk.clear();
-    }
-  }
-  chunk += HtmlWriter::Tail();
-  file.Write(chunk);
-  file.Commit();
+  HtmlSink(path, xhtml).WriteWhole(doc);
 }
 
 }  // namespace engine

@@ -23,9 +23,8 @@ void CheckRasterDpi(int dpi, const std::string& path) {
                                 std::to_string(kMinPngDpi) + " to " + std::to_string(kMaxPngDpi));
 }
 
-void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
+void RasterisePage(const Document& doc, const Page& page, int dpi, QImage& image,
                    const std::string& path) {
-  const Page& page = doc.pages[index];
   // The picture is held whole while it is drawn: a sheet too large for the
   // resolution is refused, with the resolution that would draw it.
   const double inches = std::max(0, page.width) / 25400.0 * (std::max(0, page.height) / 25400.0);
@@ -54,13 +53,16 @@ void RasterisePage(const Document& doc, size_t index, int dpi, QImage& image,
   }
   image.fill(Qt::white);
   QPainter painter(&image);
-  PaintPage(doc, static_cast<int>(index), painter, paper);
+  PaintPage(doc, page, painter, paper);
 }
 
 bool GreyPage(const QImage& page, QImage& grey) {
   if (grey.size() != page.size() || grey.format() != QImage::Format_Indexed8) {
     grey = QImage(page.size(), QImage::Format_Indexed8);
     if (grey.isNull()) return false;
+    // The rows' padding is never painted and BMP files carry it: zeros, not
+    // whatever the memory held.
+    grey.fill(0);
     QList<QRgb> ramp(256);
     for (int i = 0; i < 256; ++i) ramp[i] = qRgb(i, i, i);
     grey.setColorTable(ramp);
@@ -104,9 +106,7 @@ bool GreyPage(const QImage& page, QImage& grey) {
   return true;
 }
 
-PagePipeline::PagePipeline(const Document& doc, int dpi, std::function<std::string(size_t)> nameOf,
-                           Encoder encode)
-    : doc_(doc), dpi_(dpi), nameOf_(std::move(nameOf)), encode_(std::move(encode)) {
+PagePipeline::PagePipeline(int dpi, Encoder encode) : dpi_(dpi), encode_(std::move(encode)) {
   encoder_ = std::thread([this] {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -137,28 +137,30 @@ PagePipeline::~PagePipeline() {
   encoder_.join();
 }
 
-// The page is looked at for colour while it is still in the cache.
-void PagePipeline::Paint(size_t index) {
-  QImage& image = images_[index % 2];
-  RasterisePage(doc_, index, dpi_, image, nameOf_(index));
-  QImage& grey = greys_[index % 2];
-  painted_[index % 2] = GreyPage(image, grey) ? &grey : &image;
-}
-
-void PagePipeline::Encode(size_t index) {
-  if (index == 0) Paint(0);
-  {
-    std::lock_guard lock(mutex_);
-    page_ = index;
-    busy_ = true;
-    changed_.notify_all();
-  }
-  // The next page goes to the other picture; should it fail, the destructor
-  // waits for the encoder before the pictures go.
-  if (index + 1 < doc_.pages.size()) Paint(index + 1);
+void PagePipeline::Wait() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return !busy_; });
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+// The page goes to the picture the encoder is not reading; it is looked at
+// for colour while it is still in the cache.
+void PagePipeline::Add(const Document& doc, const Page& page, const std::string& name) {
+  const size_t index = next_++;
+  QImage& image = images_[index % 2];
+  RasterisePage(doc, page, dpi_, image, name);
+  QImage& grey = greys_[index % 2];
+  const QImage* painted = GreyPage(image, grey) ? &grey : &image;
+  Wait();
+  std::lock_guard lock(mutex_);
+  painted_[index % 2] = painted;
+  page_ = index;
+  busy_ = true;
+  changed_.notify_all();
+}
+
+void PagePipeline::Flush() {
+  Wait();
 }
 
 }  // namespace engine

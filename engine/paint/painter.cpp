@@ -185,7 +185,10 @@ class PagePainter {
 
 void PaintPage(const Document& doc, int index, QPainter& painter, const QRectF& target) {
   if (index < 0 || static_cast<size_t>(index) >= doc.pages.size()) return;
-  const Page& page = doc.pages[static_cast<size_t>(index)];
+  PaintPage(doc, doc.pages[static_cast<size_t>(index)], painter, target);
+}
+
+void PaintPage(const Document& doc, const Page& page, QPainter& painter, const QRectF& target) {
   if (page.width <= 0 || page.height <= 0 || target.isEmpty()) return;
   if (!doc.paintCache) doc.paintCache = std::make_shared<PaintCache>();
 

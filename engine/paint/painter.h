@@ -16,4 +16,8 @@ namespace engine {
 // paints; one document is painted from one thread at a time.
 void PaintPage(const Document& doc, int index, QPainter& painter, const QRectF& target);
 
+// The same for a page the document does not hold (a page on its way from the
+// layout to a device): `doc` gives its fonts and pictures.
+void PaintPage(const Document& doc, const Page& page, QPainter& painter, const QRectF& target);
+
 }  // namespace engine

@@ -59,16 +59,17 @@ namespace {
 class PdfSink : public ExportSink {
  public:
   PdfSink(const std::string& path, const PdfOptions& options)
-      : file_(path), writer_(file_, options.pdfa), outline_(options.outline) {}
+      : path_(path), file_(path), writer_(file_, options.pdfa), outline_(options.outline) {}
   void Begin(const Document&, int pageCount) override { KeepHeapForBatch(static_cast<size_t>(pageCount)); }
-  void TakePage(const Document& doc, Page&& page) override { Add(doc, page); }
-  void Add(const Document& doc, const Page& page) { writer_.AddPage(doc, page); }
-  void Finish(const Document& doc) override {
+  void AddPage(const Document& doc, const Page& page) override { writer_.AddPage(doc, page); }
+  std::vector<std::string> Finish(const Document& doc) override {
     writer_.Finish(doc, outline_);
     file_.Commit();
+    return {path_};
   }
 
  private:
+  std::string path_;
   platform::AtomicFile file_;
   PdfWriter writer_;
   bool outline_;
@@ -85,8 +86,7 @@ void WritePdf(const Document& doc, const std::string& path, const PdfOptions& op
   if (!options.qtEngine) {
     try {
       PdfSink sink(path, options);
-      for (const Page& page : doc.pages) sink.Add(doc, page);
-      sink.Finish(doc);
+      sink.WriteWhole(doc);
       return;
     } catch (const PdfFaceNotEmbeddable&) {
       // A face of another kind (Type 1): Qt's writer draws it; the file

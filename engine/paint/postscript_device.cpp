@@ -46,12 +46,11 @@ class PostScriptSink : public ExportSink {
         writer_(pdf_, false) {}
 
   void Begin(const Document&, int pageCount) override { KeepHeapForBatch(static_cast<size_t>(pageCount)); }
-  void TakePage(const Document& doc, Page&& page) override { Add(doc, page); }
-  void Add(const Document& doc, const Page& page) {
+  void AddPage(const Document& doc, const Page& page) override {
     if (pages_++ == 0) width_ = page.width, height_ = page.height;
     writer_.AddPage(doc, page);
   }
-  void Finish(const Document& doc) override;
+  std::vector<std::string> Finish(const Document& doc) override;
 
  private:
   std::string path_;
@@ -69,13 +68,11 @@ std::unique_ptr<ExportSink> StartPostScript(const std::string& path) {
 
 void WritePostScript(const Document& doc, const std::string& path) {
   if (doc.pages.empty()) Fail(path, "a PostScript file needs at least one page");
-  KeepHeapForBatch(doc.pages.size());
   PostScriptSink sink(path);
-  for (const Page& page : doc.pages) sink.Add(doc, page);
-  sink.Finish(doc);
+  sink.WriteWhole(doc);
 }
 
-void PostScriptSink::Finish(const Document& doc) {
+std::vector<std::string> PostScriptSink::Finish(const Document& doc) {
   const std::string& path = path_;
   if (pages_ == 0) Fail(path, "a PostScript file needs at least one page");
   writer_.Finish(doc, false);
@@ -118,6 +115,7 @@ void PostScriptSink::Finish(const Document& doc) {
       Fail(path, "the PostScript writer did not finish the file");
   }
   file.Commit();
+  return {path};
 }
 
 }  // namespace engine

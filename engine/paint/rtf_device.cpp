@@ -3,19 +3,22 @@
 // too; lines, boxes and ellipses are drawing shapes behind the text, dashed
 // and dotted in the drawing's own line styles; a page
 // break between pages. Sizes in twips, texts as \uN. The paper is the first
-// page's.
+// page's. The head lists every font and colour, so the pages of a job wait
+// in a scratch file until the last is made (engine/paint/headed_file.h).
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/paint/devices.h"
+#include "engine/paint/headed_file.h"
 #include "engine/paint/qt_text_measurer.h"
-#include "platform/atomic_file.h"
 #include "platform/errors.h"
 #include "platform/utf8.h"
 #include "platform/win1250.h"
@@ -80,50 +83,78 @@ void AppendText(std::string& out, std::string_view utf8) {
   }
 }
 
-class RtfWriter {
+class RtfSink : public ExportSink {
  public:
-  explicit RtfWriter(const Document& doc) : doc_(doc) {}
+  explicit RtfSink(const std::string& path) : path_(path), file_(path) {}
 
-  std::string Head() {
+  // A whole document's head is known before its pages.
+  void Begin(const Document& doc, int pageCount) override {
+    if (doc.pages.empty() || doc.pages.size() != static_cast<size_t>(pageCount)) return;
+    for (const Page& page : doc.pages) AddColors(page);
+    paper_ = Paper{doc.pages.front().width, doc.pages.front().height};
+    file_.WriteHead(Head(doc));
+  }
+
+  void AddPage(const Document& doc, const Page& page) override {
+    doc_ = &doc;
+    AddColors(page);
+    std::string& out = file_.body();
+    // The break starts this page; the page before ended with its paragraph.
+    if (pages_++ == 0)
+      paper_ = Paper{page.width, page.height};
+    else
+      out += "\\page\n";
+    for (const PageItem& item : page.items) std::visit([&](const auto& v) { Item(out, v); }, item);
+    // The frames and shapes hang on this paragraph.
+    out += "\\pard\\plain\\fs2\\par";
+    file_.Flush();
+  }
+
+  std::vector<std::string> Finish(const Document& doc) override {
+    file_.Commit(Head(doc), pages_ > 0 ? "\n}\n" : "}\n");
+    return {path_};
+  }
+
+ private:
+  struct Paper {
+    int32_t width = 0, height = 0;
+  };
+
+  // The texts' colours and those of the dashed lines drawn as borders, in
+  // the order they first print.
+  void AddColors(const Page& page) {
+    auto add = [&](Color c) {
+      if (c != kBlack && colors_.try_emplace(c, colors_.size() + 1).second) colorOrder_.push_back(c);
+    };
+    for (const PageItem& item : page.items) {
+      if (const auto* run = std::get_if<TextRun>(&item)) add(run->color);
+      if (const auto* line = std::get_if<LineItem>(&item)) add(line->color);
+      if (const auto* shape = std::get_if<ShapeItem>(&item)) add(shape->outline);
+    }
+  }
+
+  std::string Head(const Document& doc) {
     std::string out = "{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1\n{\\fonttbl";
-    for (size_t i = 0; i < doc_.fonts.size(); ++i) {
+    for (size_t i = 0; i < doc.fonts.size(); ++i) {
       out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset238 ";
-      AppendText(out, measurer_.FamilyOf(doc_.fonts[i]).toStdString());
+      AppendText(out, measurer_.FamilyOf(doc.fonts[i]).toStdString());
       out += ";}";
     }
-    if (doc_.fonts.empty()) out += "{\\f0\\fswiss\\fcharset238 Arial;}";
+    if (doc.fonts.empty()) out += "{\\f0\\fswiss\\fcharset238 Arial;}";
     // The text colours: index 0 is the automatic one (black).
     out += "}\n{\\colortbl;";
-    // The texts' colours and those of the dashed lines drawn as borders.
-    auto add = [&](Color c) {
-      if (c != kBlack && colors_.try_emplace(c, colors_.size() + 1).second)
-        out += "\\red" + std::to_string(Red(c)) + "\\green" + std::to_string(Green(c)) +
-               "\\blue" + std::to_string(Blue(c)) + ";";
-    };
-    for (const Page& page : doc_.pages)
-      for (const PageItem& item : page.items) {
-        if (const auto* run = std::get_if<TextRun>(&item)) add(run->color);
-        if (const auto* line = std::get_if<LineItem>(&item)) add(line->color);
-        if (const auto* shape = std::get_if<ShapeItem>(&item)) add(shape->outline);
-      }
+    for (const Color c : colorOrder_)
+      out += "\\red" + std::to_string(Red(c)) + "\\green" + std::to_string(Green(c)) + "\\blue" +
+             std::to_string(Blue(c)) + ";";
     out += "}\n{\\info{\\title ";
-    AppendText(out, doc_.title);
+    AppendText(out, doc.title);
     out += "}{\\author Tiskform}}\n";
-    const Page* first = doc_.pages.empty() ? nullptr : &doc_.pages.front();
-    const long width = first ? Twips(first->width) : 11906, height = first ? Twips(first->height) : 16838;
+    const long width = paper_ ? Twips(paper_->width) : 11906, height = paper_ ? Twips(paper_->height) : 16838;
     out += "\\paperw" + std::to_string(width) + "\\paperh" + std::to_string(height) +
            "\\margl0\\margr0\\margt0\\margb0\\sectd\\pgwsxn" + std::to_string(width) + "\\pghsxn" +
            std::to_string(height) + "\\marglsxn0\\margrsxn0\\margtsxn0\\margbsxn0\n";
     return out;
   }
-
-  void AppendPage(std::string& out, const Page& page, bool last) {
-    for (const PageItem& item : page.items) std::visit([&](const auto& v) { Item(out, v); }, item);
-    // The frames and shapes hang on this paragraph; the break starts the next page.
-    out += last ? "\\pard\\plain\\fs2\\par\n" : "\\pard\\plain\\fs2\\par\\page\n";
-  }
-
-  static std::string Tail() { return "}\n"; }
 
  private:
   // A frame on the page: text and pictures are placed in them.
@@ -135,9 +166,9 @@ class RtfWriter {
   }
 
   void Item(std::string& out, const TextRun& run) {
-    if (run.text.empty() || run.font < 0 || static_cast<size_t>(run.font) >= doc_.fonts.size())
+    if (run.text.empty() || run.font < 0 || static_cast<size_t>(run.font) >= doc_->fonts.size())
       return;
-    const FontSpec& font = doc_.fonts[static_cast<size_t>(run.font)];
+    const FontSpec& font = doc_->fonts[static_cast<size_t>(run.font)];
     const FontMetrics m = measurer_.Metrics(font);
     const double advance = run.justifyWidth > 0 ? run.justifyWidth : measurer_.Advance(font, run.text);
     // Room to spare, so that a word processor's own measuring never breaks the line.
@@ -235,8 +266,8 @@ class RtfWriter {
   }
 
   void Item(std::string& out, const ImageItem& item) {
-    if (item.image < 0 || static_cast<size_t>(item.image) >= doc_.images.size()) return;
-    const std::shared_ptr<const std::string>& bytes = doc_.images[static_cast<size_t>(item.image)];
+    if (item.image < 0 || static_cast<size_t>(item.image) >= doc_->images.size()) return;
+    const std::shared_ptr<const std::string>& bytes = doc_->images[static_cast<size_t>(item.image)];
     if (!bytes || item.box.width <= 0 || item.box.height <= 0) return;
     const QImage image =
         QImage::fromData(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())));
@@ -253,28 +284,25 @@ class RtfWriter {
     out += "}\\par}\n";
   }
 
-  const Document& doc_;
+  std::string path_;
+  HeadedFile file_;
+  const Document* doc_ = nullptr;  // the one of the page being written
   QtTextMeasurer measurer_;
   long z_ = 0;
   std::unordered_map<Color, size_t> colors_;  // colour table indexes
+  std::vector<Color> colorOrder_;
+  std::optional<Paper> paper_;  // the first page's
+  size_t pages_ = 0;
 };
 
 }  // namespace
 
+std::unique_ptr<ExportSink> StartRtf(const std::string& path) {
+  return std::make_unique<RtfSink>(path);
+}
+
 void WriteRtf(const Document& doc, const std::string& path) {
-  platform::AtomicFile file(path);
-  RtfWriter writer(doc);
-  std::string chunk = writer.Head();
-  for (size_t i = 0; i < doc.pages.size(); ++i) {
-    writer.AppendPage(chunk, doc.pages[i], i + 1 == doc.pages.size());
-    if (chunk.size() > (1u << 20)) {
-      file.Write(chunk);
-      chunk.clear();
-    }
-  }
-  chunk += RtfWriter::Tail();
-  file.Write(chunk);
-  file.Commit();
+  RtfSink(path).WriteWhole(doc);
 }
 
 }  // namespace engine

@@ -111,29 +111,42 @@ std::string Millimetres(int32_t um) {
   return text;
 }
 
-SvgDrawing::SvgDrawing(const Document& doc)
-    : doc_(doc), urls_(doc.images.size()), encoded_(doc.images.size(), false) {}
-
-void SvgDrawing::AppendStyles(std::string& out) {
+void SvgDrawing::AppendStyles(std::string& out, const Document& doc, const Page* page) {
+  std::vector<bool> wanted(doc.fonts.size(), page == nullptr);
+  if (page)
+    for (const PageItem& item : page->items)
+      if (const auto* run = std::get_if<TextRun>(&item);
+          run && !run->text.empty() && run->font >= 0 && static_cast<size_t>(run->font) < wanted.size())
+        wanted[static_cast<size_t>(run->font)] = true;
+  if (rules_.size() < doc.fonts.size()) rules_.resize(doc.fonts.size());
   out += "text { white-space: pre; font-kerning: none; font-variant-ligatures: none }\n";
-  for (size_t i = 0; i < doc_.fonts.size(); ++i) {
-    const FontSpec& f = doc_.fonts[i];
-    out += ".f" + std::to_string(i) + " { font-family: '" +
-           Quoted(measurer_.FamilyOf(f).toStdString()) + "', '" + Quoted(f.name) +
-           "'; font-size: " + std::to_string(std::lround(f.pointSize * 25400.0 / 72.0)) +
-           "px; font-weight: " + (f.bold ? "bold" : "normal") +
-           "; font-style: " + (f.italic ? "italic" : "normal");
-    if (f.underline || f.strikeOut)
-      out += std::string("; text-decoration: ") + (f.underline ? "underline " : "") +
-             (f.strikeOut ? "line-through" : "");
-    out += " }\n";
+  for (size_t i = 0; i < doc.fonts.size(); ++i) {
+    if (!wanted[i]) continue;
+    std::string& rule = rules_[i];
+    if (rule.empty()) {
+      const FontSpec& f = doc.fonts[i];
+      rule = ".f" + std::to_string(i) + " { font-family: '" +
+             Quoted(measurer_.FamilyOf(f).toStdString()) + "', '" + Quoted(f.name) +
+             "'; font-size: " + std::to_string(std::lround(f.pointSize * 25400.0 / 72.0)) +
+             "px; font-weight: " + (f.bold ? "bold" : "normal") +
+             "; font-style: " + (f.italic ? "italic" : "normal");
+      if (f.underline || f.strikeOut)
+        rule += std::string("; text-decoration: ") + (f.underline ? "underline " : "") +
+                (f.strikeOut ? "line-through" : "");
+      rule += " }\n";
+    }
+    out += rule;
   }
 }
 
 const std::string& SvgDrawing::PictureUrl(size_t index) {
+  if (urls_.size() < doc_->images.size()) {
+    urls_.resize(doc_->images.size());
+    encoded_.resize(doc_->images.size());
+  }
   if (encoded_[index]) return urls_[index];
   encoded_[index] = true;
-  const std::shared_ptr<const std::string>& bytes = doc_.images[index];
+  const std::shared_ptr<const std::string>& bytes = doc_->images[index];
   if (!bytes) return urls_[index];
   std::string_view mime = ImageMime(*bytes);
   std::string data;
@@ -158,14 +171,15 @@ const std::string& SvgDrawing::PictureUrl(size_t index) {
   return url;
 }
 
-void SvgDrawing::AppendPictures(std::string& out, const Page* page) {
-  std::vector<bool> wanted(doc_.images.size(), page == nullptr);
+void SvgDrawing::AppendPictures(std::string& out, const Document& doc, const Page* page) {
+  doc_ = &doc;
+  std::vector<bool> wanted(doc.images.size(), page == nullptr);
   if (page)
     for (const PageItem& item : page->items)
       if (const auto* image = std::get_if<ImageItem>(&item);
           image && image->image >= 0 && static_cast<size_t>(image->image) < wanted.size())
         wanted[static_cast<size_t>(image->image)] = true;
-  for (size_t i = 0; i < doc_.images.size(); ++i) {
+  for (size_t i = 0; i < doc.images.size(); ++i) {
     if (!wanted[i] || PictureUrl(i).empty()) continue;
     out += "<symbol id=\"i" + std::to_string(i) +
            "\" viewBox=\"0 0 1 1\" preserveAspectRatio=\"none\"><image width=\"1\" "
@@ -175,17 +189,18 @@ void SvgDrawing::AppendPictures(std::string& out, const Page* page) {
   }
 }
 
-void SvgDrawing::AppendItems(std::string& out, const Page& page) {
+void SvgDrawing::AppendItems(std::string& out, const Document& doc, const Page& page) {
+  doc_ = &doc;
   for (const PageItem& item : page.items) std::visit([&](const auto& v) { Item(out, v); }, item);
 }
 
 void SvgDrawing::Item(std::string& out, const TextRun& run) {
   if (run.text.empty()) return;
-  const bool known = run.font >= 0 && static_cast<size_t>(run.font) < doc_.fonts.size();
+  const bool known = run.font >= 0 && static_cast<size_t>(run.font) < doc_->fonts.size();
   // Most runs lie inside their box; only the others need the clip.
   bool clip = !IsEmpty(run.clip);
   if (clip && known) {
-    const FontSpec& font = doc_.fonts[static_cast<size_t>(run.font)];
+    const FontSpec& font = doc_->fonts[static_cast<size_t>(run.font)];
     const FontMetrics m = measurer_.Metrics(font);
     const double width = run.justifyWidth > 0 ? run.justifyWidth : measurer_.Advance(font, run.text);
     clip = run.x < run.clip.left || run.x + width > run.clip.left + run.clip.width ||
@@ -261,7 +276,7 @@ void SvgDrawing::Item(std::string& out, const ShapeItem& shape) {
 }
 
 void SvgDrawing::Item(std::string& out, const ImageItem& item) {
-  if (item.image < 0 || static_cast<size_t>(item.image) >= doc_.images.size() ||
+  if (item.image < 0 || static_cast<size_t>(item.image) >= doc_->images.size() ||
       PictureUrl(static_cast<size_t>(item.image)).empty() || IsEmpty(item.box))
     return;
   const bool clip = !IsEmpty(item.clip);

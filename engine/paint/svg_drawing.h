@@ -20,20 +20,21 @@ void AppendXmlText(std::string& out, std::string_view text);
 // "210.000mm".
 std::string Millimetres(int32_t um);
 
+// Draws the pages of one document, which may grow (fonts, pictures) while
+// its pages come: each call names it.
 class SvgDrawing {
  public:
-  explicit SvgDrawing(const Document& doc);
-
-  // The CSS rules of the drawing's texts: `.fN` for font N of the document.
-  void AppendStyles(std::string& out);
+  // The CSS rules of the drawing's texts: `.fN` for font N of the document,
+  // every font, or with `page` those its texts use.
+  void AppendStyles(std::string& out, const Document& doc, const Page* page = nullptr);
 
   // The pictures as <symbol id="iN"> of unit size that the items stretch:
   // every picture of the document, or with `page` those it shows. Each is
   // encoded once. Nothing when there is none.
-  void AppendPictures(std::string& out, const Page* page = nullptr);
+  void AppendPictures(std::string& out, const Document& doc, const Page* page = nullptr);
 
   // The page's items, each on a line; pictures refer to AppendPictures' symbols.
-  void AppendItems(std::string& out, const Page& page);
+  void AppendItems(std::string& out, const Document& doc, const Page& page);
 
  private:
   // The picture's "data:" URL; empty when it cannot be read.
@@ -43,8 +44,9 @@ class SvgDrawing {
   void Item(std::string& out, const ShapeItem& shape);
   void Item(std::string& out, const ImageItem& item);
 
-  const Document& doc_;
+  const Document* doc_ = nullptr;  // the one of the call
   QtTextMeasurer measurer_;
+  std::vector<std::string> rules_;  // each font's CSS rule, made once
   std::vector<std::string> urls_;
   std::vector<bool> encoded_;
 };

@@ -118,27 +118,65 @@ class TiffFile {
   std::vector<uint8_t> row_;
 };
 
+[[noreturn]] void NoPages(const std::string& path) {
+  throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
+                              ": a TIFF file needs at least one page");
+}
+
+// The file takes each page as the encoder has it, with the page count known
+// from the start.
+class TiffSink : public ExportSink {
+ public:
+  TiffSink(const std::string& path, int dpi)
+      : path_((CheckRasterDpi(dpi, path), path)),
+        dpi_(dpi),
+        file_(path),
+        tiff_(Directly(file_, path), path),
+        pipeline_(dpi, [this](size_t i, const QImage& page) { tiff_.AddPage(page, dpi_, i, count_); }) {}
+
+  void Begin(const Document&, int pageCount) override {
+    count_ = static_cast<size_t>(std::max(0, pageCount));
+    KeepHeapForBatch(count_);
+  }
+  void AddPage(const Document& doc, const Page& page) override {
+    ++pages_;
+    pipeline_.Add(doc, page, path_);
+  }
+  std::vector<std::string> Finish(const Document&) override {
+    pipeline_.Flush();
+    if (pages_ == 0) NoPages(path_);
+    tiff_.Close();
+    file_.Commit();
+    return {path_};
+  }
+
+ private:
+  static int Directly(const platform::AtomicFile& file, const std::string& path) {
+    if (file.WritesDirectly())
+      throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
+                                  ": a TIFF file is written to a regular file only");
+    return file.fd();
+  }
+
+  std::string path_;
+  int dpi_;
+  size_t count_ = 0, pages_ = 0;
+  platform::AtomicFile file_;
+  TiffFile tiff_;
+  PagePipeline pipeline_;  // last: it stops before the file goes
+};
+
 }  // namespace
+
+std::unique_ptr<ExportSink> StartTiff(const std::string& path, int dpi) {
+  return std::make_unique<TiffSink>(path, dpi);
+}
 
 void WriteTiff(const Document& doc, const std::string& path, int dpi) {
   CheckRasterDpi(dpi, path);
-  if (doc.pages.empty())
-    throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
-                                ": a TIFF file needs at least one page");
-  KeepHeapForBatch(doc.pages.size());
-  platform::AtomicFile file(path);
-  if (file.WritesDirectly())
-    throw platform::EWriteError("Cannot write " + platform::Utf8ToWin1250(path) +
-                                ": a TIFF file is written to a regular file only");
-  {
-    TiffFile tiff(file.fd(), path);
-    PagePipeline pages(doc, dpi, [&](size_t) { return path; }, [&](size_t i, const QImage& page) {
-      tiff.AddPage(page, dpi, i, doc.pages.size());
-    });
-    for (size_t i = 0; i < doc.pages.size(); ++i) pages.Encode(i);
-    tiff.Close();
-  }
-  file.Commit();
+  if (doc.pages.empty()) NoPages(path);
+  TiffSink sink(path, dpi);
+  sink.WriteWhole(doc);
 }
 
 }  // namespace engine
