@@ -44,8 +44,9 @@ class PageImageSink : public ExportSink {
   void AddPage(const Document& doc, const Page& page) override {
     pipeline_.Add(doc, page, files_->Name(pages_++));
   }
-  std::vector<std::string> Finish(const Document&) override {
+  std::vector<std::string> Finish(const Document& doc) override {
     pipeline_.Flush();
+    if (!files_) Begin(doc, 0);  // a job that made no page
     return files_->Commit();
   }
 

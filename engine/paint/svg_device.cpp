@@ -39,7 +39,10 @@ class SvgSink : public ExportSink {
     out_ += "</svg>\n";
     files_->Add(out_);
   }
-  std::vector<std::string> Finish(const Document&) override { return files_->Commit(); }
+  std::vector<std::string> Finish(const Document& doc) override {
+    if (!files_) Begin(doc, 0);  // a job that made no page
+    return files_->Commit();
+  }
 
  private:
   std::string path_, extension_;
