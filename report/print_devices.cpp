@@ -36,9 +36,11 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
           [&](engine::PageSink* pages) { return LayOutJob(form, report, measurer, nullptr, pages); },
           options.output, exportOptions);
     } else {
-      const engine::Document doc = LayOutJob(form, report, measurer);
+      // The printer is found before the job is laid out, and prints its pages as they come.
+      engine::PrinterJob job(options.printer);
       TracePreviewCreated(form.Trace());
-      engine::PrintDocument(doc, options.printer, 1);
+      LayOutJob(form, report, measurer, nullptr, &job);
+      job.Finish();
     }
     TracePreviewClosing(form.Trace(), [&form] { form.FormClose(); });
     return kExitOk;

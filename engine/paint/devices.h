@@ -12,7 +12,11 @@
 
 #include "engine/model/page.h"
 
+class QPrinter;
+
 namespace engine {
+
+class PagePrinter;
 
 struct PdfOptions {
   // PDF/A-2b (the document's metadata, an sRGB output intent, every font
@@ -110,5 +114,22 @@ std::unique_ptr<ExportSink> StartPostScript(const std::string& path);
 
 // Prints to the named printer (empty: the default printer) without a dialog.
 void PrintDocument(const Document& doc, const std::string& printerName, int copies = 1);
+
+// One copy of a job on the named printer (empty: the default one), printed
+// as the layout hands it the pages: the job is sent in Finish (dropped
+// before, see PagePrinter). The constructor throws as PrintDocument does when
+// there is no such printer, before any page is made.
+class PrinterJob : public PageSink {
+ public:
+  explicit PrinterJob(const std::string& printerName);
+  ~PrinterJob() override;
+  void Begin(const Document& doc, int pageCount) override;
+  void TakePage(const Document& doc, Page&& page) override;
+  void Finish();
+
+ private:
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<PagePrinter> pages_;
+};
 
 }  // namespace engine

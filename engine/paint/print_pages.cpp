@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "engine/paint/cups_options.h"
 #include "engine/paint/painter.h"
@@ -62,6 +63,65 @@ bool ParsePageRanges(std::string_view text, int pageCount, PageSelection& pages)
   return true;
 }
 
+PagePrinter::PagePrinter(QPrinter& printer, int copies)
+    : printer_(printer), painter_(std::make_unique<QPainter>()) {
+  name_ = PrinterName(printer);
+  cups_ = printer.outputFormat() == QPrinter::NativeFormat && printer.outputFileName().isEmpty();
+  failed_ = (cups_ ? "Cannot print to printer " : "Cannot write ") + name_;
+  printer.setCopyCount(std::max(copies, 1));
+  // The layout placed everything from the paper's corner; the printer's
+  // unprintable margins must not move it, nor anything scale it.
+  printer.setFullPage(true);
+  SetActualSize(printer);
+}
+
+PagePrinter::~PagePrinter() {
+  // A job left half-way (the layout failed) is taken back where the engine
+  // can; the layout fails before its first page but for a scratch file it
+  // cannot read back.
+  if (painter_->isActive()) {
+    printer_.abort();
+    painter_->end();
+  }
+}
+
+int PagePrinter::Rounds() const {
+  // A printer that makes its copies itself gets each page once.
+  return printer_.supportsMultipleCopies() ? 1 : std::max(printer_.copyCount(), 1);
+}
+
+void PagePrinter::Begin(const Document&, int pageCount) {
+  KeepHeapForBatch(static_cast<size_t>(pageCount));
+}
+
+void PagePrinter::Print(const Document& doc, const Page& page) {
+  if (!started_) {
+    started_ = true;
+    if (!printer_.setPageLayout(PaperLayout(page)))
+      throw platform::EWriteError(failed_ + ": it does not take paper of " +
+                                  std::to_string(page.width / 1000) + " x " +
+                                  std::to_string(page.height / 1000) + " mm");
+    if (!painter_->begin(&printer_)) throw platform::EWriteError(failed_);
+  } else {
+    if (page.width != width_ || page.height != height_) printer_.setPageLayout(PaperLayout(page));
+    if (!printer_.newPage()) throw platform::EWriteError(failed_);
+  }
+  width_ = page.width;
+  height_ = page.height;
+  PaintPage(doc, page, *painter_, PaperRect(page, printer_.resolution()));
+}
+
+void PagePrinter::Finish() {
+  if (!started_) return;
+  if (!painter_->end() || printer_.printerState() == QPrinter::Error)
+    throw platform::EWriteError(failed_);
+  // Qt hands the job to CUPS when the painter ends and does not say whether
+  // CUPS took it (a queue that rejects jobs, a server gone away); that was
+  // the last CUPS request of this thread.
+  if (cups_ && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
+    throw platform::EWriteError(failed_ + ": " + platform::Utf8ToWin1250(cupsLastErrorString()));
+}
+
 void PrintPages(const Document& doc, QPrinter& printer, const PageSelection& selection,
                 int copies) {
   std::vector<int> pages;
@@ -71,55 +131,18 @@ void PrintPages(const Document& doc, QPrinter& printer, const PageSelection& sel
   for (int i : selection)
     if (i >= 0 && i < count) pages.push_back(i);
   if (pages.empty()) return;
-  KeepHeapForBatch(pages.size());
-  const std::string name = PrinterName(printer);
-  const bool cups = printer.outputFormat() == QPrinter::NativeFormat &&
-                    printer.outputFileName().isEmpty();
-  const std::string failed = (cups ? "Cannot print to printer " : "Cannot write ") + name;
-  printer.setCopyCount(std::max(copies, 1));
-  // A printer that makes its copies itself gets each page once.
-  const int rounds = printer.supportsMultipleCopies() ? 1 : std::max(copies, 1);
-  const bool collate = printer.collateCopies();
-  // The layout placed everything from the paper's corner; the printer's
-  // unprintable margins must not move it, nor anything scale it.
-  printer.setFullPage(true);
-  SetActualSize(printer);
-  const Page& first = doc.pages[static_cast<size_t>(pages.front())];
-  if (!printer.setPageLayout(PaperLayout(first)))
-    throw platform::EWriteError(failed + ": it does not take paper of " +
-                                std::to_string(first.width / 1000) + " x " +
-                                std::to_string(first.height / 1000) + " mm");
-  QPainter painter;
-  if (!painter.begin(&printer)) throw platform::EWriteError(failed);
-  const Page* previous = nullptr;
-  auto printPage = [&](int index) {
-    const Page& page = doc.pages[static_cast<size_t>(index)];
-    if (previous) {
-      if (page.width != previous->width || page.height != previous->height)
-        printer.setPageLayout(PaperLayout(page));
-      if (!printer.newPage()) {
-        painter.end();
-        throw platform::EWriteError(failed);
-      }
-    }
-    previous = &page;
-    PaintPage(doc, index, painter, PaperRect(page, printer.resolution()));
-  };
-  if (collate) {
+  PagePrinter out(printer, copies);
+  out.Begin(doc, static_cast<int>(pages.size()));
+  const int rounds = out.Rounds();
+  auto print = [&](int index) { out.Print(doc, doc.pages[static_cast<size_t>(index)]); };
+  if (printer.collateCopies()) {
     for (int c = 0; c < rounds; ++c)
-      for (int i : pages) printPage(i);
+      for (int i : pages) print(i);
   } else {
     for (int i : pages)
-      for (int c = 0; c < rounds; ++c) printPage(i);
+      for (int c = 0; c < rounds; ++c) print(i);
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error)
-    throw platform::EWriteError(failed);
-  // Qt hands the job to CUPS when the painter ends and does not say whether
-  // CUPS took it (a queue that rejects jobs, a server gone away); that was
-  // the last CUPS request of this thread.
-  if (cups && cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE)
-    throw platform::EWriteError(failed + ": " +
-                                platform::Utf8ToWin1250(cupsLastErrorString()));
+  out.Finish();
 }
 
 }  // namespace engine
