@@ -932,6 +932,28 @@ TEST(Layout, TurnedTexts) {
 // Rich text prints its runs: each in its face, size and colour, paragraphs
 // aligned, words wrapped, lines as high as their tallest face, tabs at the
 // default stops; a stretching one grows its band.
+// A mail-merge rich text prints each record's values where its tags stand,
+// in the formatting around them; a field the data lacks is noted.
+TEST(Layout, MailMergeRichTextPrintsEachRecordsValues) {
+  Report r = SmallPaperReport();
+  Component rich = Text(ComponentKind::kRichText, 0, 0, 40000, 4000);
+  rich.mailMerge = true;
+  rich.richText = R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\pard\b <dbtext>Dept</dbtext>:\b0  )"
+                  R"(<dbtext displayformat="#,##0.00">Amount</dbtext> <dbtext>Missing</dbtext>\par})";
+  r.bands.push_back(MakeBand(BandKind::kDetail, 5000, {rich}));
+  TableSource src = Departments({{"Účtárna", 1234.5}, {"Sklad", 7}});
+  FixedMeasurer m;
+  std::vector<Note> notes;
+  const Document doc = LayOutReport(r, &src, m, Options(&notes));
+  const std::vector<TextRun> runs = Runs(doc.pages[0]);
+  std::vector<std::string> texts;
+  for (const TextRun& run : runs)
+    texts.push_back(run.text + (doc.fonts[static_cast<size_t>(run.font)].bold ? " (bold)" : ""));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Účtárna: (bold)", " 1\u00A0234,50", "Sklad: (bold)", " 7,00"}));
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].text.find("no field Missing"), std::string::npos) << notes[0].text;
+}
+
 TEST(Layout, RichTextPrintsItsRuns) {
   Report r = SmallPaperReport();
   Component rich = Text(ComponentKind::kRichText, 0, 0, 20000, 10000);

@@ -905,7 +905,10 @@ TEST(ReportModel, ComponentProperties) {
          EXPECT_EQ(c.angle, 270);
          EXPECT_FALSE(c.rotatedOrigin);
        }},
-      {"TppRichText", "RichText = '{\\rtf1 Hello}'", [](const Component& c) { EXPECT_EQ(c.richText, "{\\rtf1 Hello}"); }},
+      {"TppRichText", "RichText = '{\\rtf1 Hello}'\nMailMerge = True", [](const Component& c) {
+         EXPECT_EQ(c.richText, "{\\rtf1 Hello}");
+         EXPECT_TRUE(c.mailMerge);
+       }},
       {"TppDBBarCode",
        "BarCodeType = bcCode128\nBarColor = clWindowText\nmmBarWidth = 203\nmmWideBarRatio = 25400\n"
        "PrintHumanReadable = False",

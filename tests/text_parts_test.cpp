@@ -4,6 +4,7 @@
 
 #include "engine/layout/calculations.h"
 #include "engine/layout/image_size.h"
+#include "engine/layout/mail_merge.h"
 #include "engine/layout/rich_text.h"
 #include "engine/layout/system_variables.h"
 #include "engine/layout/text_layout.h"
@@ -168,6 +169,34 @@ TEST(RichText, PlainText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(RtfToPlainText(c.rtf), c.expected);
+  }
+}
+
+// Mail merge: each complete tag becomes its value as RTF text, which reads
+// back as the value itself whatever characters it holds; what is not a
+// whole tag stays as written.
+TEST(RichText, MailMergeTags) {
+  const auto value = [](const MergeTag& tag) {
+    if (tag.field == "Name") return std::string("Dvořák {ml.} \\ 50 %\tA\r\nB 😀");
+    return "[" + tag.field + "|" + tag.displayFormat + "]";
+  };
+  struct Case {
+    const char* name;
+    const char* rtf;
+    const char* plain;  // the merged document's text
+  } cases[] = {
+      {"a value with every kind of character", R"({\rtf1\uc0 Pan <dbtext>Name</dbtext>.})",
+       "Pan Dvořák {ml.} \\ 50 %\tA\nB 😀."},
+      {"attributes, case and spaces", R"({\rtf1 <DBText displayformat='dd/mm/yyyy'> Datum </DBTEXT> <dbtext displayformat="#0.00">Castka</dbtext>})",
+       "[Datum|dd/mm/yyyy] [Castka|#0.00]"},
+      {"two in a row", R"({\rtf1 <dbtext>A</dbtext><dbtext>B</dbtext>})", "[A|][B|]"},
+      {"broken by formatting", R"({\rtf1 <dbtext>Na\b me</dbtext>})", "<dbtext>Name</dbtext>"},
+      {"no end", R"({\rtf1 <dbtext>Name})", "<dbtext>Name"},
+      {"another tag", R"({\rtf1 <dbtextx>Name</dbtext>})", "<dbtextx>Name</dbtext>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RtfToPlainText(MergeRtfFields(c.rtf, value)), c.plain);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/layout/calculations.h"
 #include "engine/layout/display_format.h"
+#include "engine/layout/mail_merge.h"
 #include "engine/layout/rich_text.h"
 #include "engine/layout/rich_text_layout.h"
 #include "engine/layout/script_events.h"
@@ -86,6 +87,28 @@ const FieldValue* BandRenderer::ValueOf(const Component& c, const DataContext& d
   return &(*row)[static_cast<size_t>(f.field)];
 }
 
+std::string BandRenderer::Merge(const Component& c, std::string_view rtf, const DataContext& data) {
+  const int reportSet = c.dataPipeline.empty() ? data.set : sets_.Find(c.dataPipeline);
+  return MergeRtfFields(rtf, [&](const MergeTag& tag) -> std::string {
+    // A field of the component's record set, or "pipeline.field".
+    int set = reportSet;
+    int field = set >= 0 ? FieldIndex(sets_[set].fields, tag.field) : -1;
+    if (const size_t dot = tag.field.find('.'); field < 0 && dot != std::string::npos) {
+      set = sets_.Find(tag.field.substr(0, dot));
+      field = set >= 0 ? FieldIndex(sets_[set].fields, tag.field.substr(dot + 1)) : -1;
+    }
+    if (field < 0) {
+      notes_.Add(c, "mail merge: the data has no field " + tag.field + "; it prints empty");
+      return {};
+    }
+    const Row* row = data.rows ? (*data.rows)[static_cast<size_t>(set)] : nullptr;
+    if (!row) return {};
+    return FormatFieldValue((*row)[static_cast<size_t>(field)],
+                            sets_[set].fields[static_cast<size_t>(field)].kind, tag.displayFormat,
+                            options_.separators);
+  });
+}
+
 std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bool& suppressible,
                                  RunValue* value) {
   suppressible = false;
@@ -109,7 +132,7 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
       return s;
     }
     case ComponentKind::kRichText:
-      return c.richText;
+      return c.mailMerge ? Merge(c, c.richText, data) : c.richText;
     case ComponentKind::kVariable: {
       if (data.events)
         if (auto value = data.events->VariableText(c, data.handlers ? *data.handlers : data.events->Current()))
@@ -161,6 +184,7 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
         typed(RunValue::Kind::kDate, t->value);
       std::string text = FormatFieldValue(*v, kind, c.displayFormat, options_.separators);
       suppressible = c.suppressRepeatedValues && c.kind == ComponentKind::kDBText;
+      if (c.kind == ComponentKind::kDBRichText && c.mailMerge) return Merge(c, text, data);
       return text;
     }
     default:
@@ -300,7 +324,7 @@ void BandRenderer::Lay(const Component& c, int32_t ox, int32_t oy, int parent,
         l.hasText = true;
         // A label's or memo's text is the same on every record: laid out once.
         const bool fixed = (c.kind == ComponentKind::kLabel || c.kind == ComponentKind::kMemo ||
-                            c.kind == ComponentKind::kRichText) &&
+                            (c.kind == ComponentKind::kRichText && !c.mailMerge)) &&
                            !changed && !c.handlers.Any();
         const auto cached = fixed ? fixedText_.find(&c) : fixedText_.end();
         std::string text;

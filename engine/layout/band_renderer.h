@@ -73,6 +73,8 @@ class BandRenderer {
   // `value`, when given, learns the number or date the text prints.
   std::string TextOf(const Component& c, const DataContext& data, bool& suppressible,
                      RunValue* value = nullptr);
+  // A rich text's RTF with its mail-merge tags filled in from the current records.
+  std::string Merge(const Component& c, std::string_view rtf, const DataContext& data);
   // The current value of the field a component reads, and its kind; null when none.
   const FieldValue* ValueOf(const Component& c, const DataContext& data, FieldKind& kind);
 

@@ -180,10 +180,22 @@ class Reader {
     } else if (word == "uc" && hasArg) {
       st.ucSkip = static_cast<int>(arg);
     } else if (word == "u" && hasArg) {
-      std::string s;
-      platform::AppendUtf8(s, static_cast<char32_t>(arg < 0 ? arg + 65536 : arg));
-      Text(st, s);
+      const char32_t unit = static_cast<char32_t>(arg < 0 ? arg + 65536 : arg);
       pendingSkip_ = st.ucSkip;
+      // A character beyond the first 65,536 comes as two: a high and a low surrogate.
+      if (unit >= 0xD800 && unit <= 0xDBFF) {
+        highSurrogate_ = unit;
+        return;
+      }
+      std::string s;
+      if (highSurrogate_ && unit >= 0xDC00 && unit <= 0xDFFF) {
+        platform::AppendUtf8(s, 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+      } else {
+        if (highSurrogate_) platform::AppendUtf8(s, platform::kReplacementCharacter);
+        platform::AppendUtf8(s, unit);
+      }
+      highSurrogate_ = 0;
+      Text(st, s);
     } else if (word == "plain") {
       f = RichFormat{};
       st.font = -1;
@@ -345,6 +357,7 @@ class Reader {
   int codePage_ = 1250;
   int defaultFont_ = 0;
   int pendingSkip_ = 0;  // characters to drop after a \uN
+  char32_t highSurrogate_ = 0;  // the first half of a character, waiting for its second
   int tableFont_ = -1;
   std::map<int, std::string> fontNames_;
   std::map<int, int> fontCharsets_;

@@ -479,6 +479,7 @@ class Builder {
       case Prop::kSuppressRepeatedValues: Bool(o, p, c.suppressRepeatedValues); return;
       case Prop::kStretch: Bool(o, p, IsImage(c) ? c.stretchImage : c.stretch); return;
       case Prop::kRemoveEmptyLines: Bool(o, p, c.removeEmptyLines); return;
+      case Prop::kMailMerge: Bool(o, p, c.mailMerge); return;
       case Prop::kLeading: Length(o, p, c.leading); return;
       case Prop::kVarType: Enum(o, p, kVarTypes, c.varType); return;
       case Prop::kDBCalcType: Enum(o, p, kCalcTypes, c.calcType); return;

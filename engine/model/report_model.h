@@ -168,6 +168,7 @@ struct Component {
   bool stretchImage = false, maintainAspectRatio = true, center = false;
 
   std::string richText;  // RTF as stored
+  bool mailMerge = false;  // its <dbtext>FIELD</dbtext> tags print the record's values
 
   // Bar codes.
   std::string barCodeType = "bcCode39";  // as written

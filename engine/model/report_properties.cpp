@@ -59,7 +59,7 @@ constexpr PropName kComponentProps[] = {
     {"Hyperlink", Prop::kIgnore}, {"FormField", Prop::kIgnore},
     {"ParentDataPipeline", Prop::kIgnore}, {"ReprintOnOverFlow", Prop::kIgnore},
     {"ExpandAll", Prop::kIgnore}, {"GraphicType", Prop::kIgnore},
-    {"ExportRTFAsBitmap", Prop::kIgnore}, {"MailMerge", Prop::kIgnore},
+    {"ExportRTFAsBitmap", Prop::kIgnore}, {"MailMerge", Prop::kMailMerge},
     {"Pen.Mode", Prop::kIgnore}, {"AutoEncode", Prop::kIgnore},
     {"CalcCheckDigit", Prop::kIgnore}, {"CalcOrder", Prop::kCalcOrder},
     {"ResetType", Prop::kResetType},

@@ -21,7 +21,7 @@ enum class Prop {
   // Components.
   kLeft, kTop, kWidth, kHeight, kVisible, kCaption, kLines, kDataField, kDataPipeline,
   kDataPipelineName, kDisplayFormat, kBlankWhenZero, kSuppressRepeatedValues, kStretch,
-  kRemoveEmptyLines, kLeading, kVarType, kDBCalcType, kResetGroup, kDataType, kShape,
+  kRemoveEmptyLines, kMailMerge, kLeading, kVarType, kDBCalcType, kResetGroup, kDataType, kShape,
   kPenColor, kPenStyle, kPenWidth, kBrushColor, kBrushStyle, kPosition, kWeight, kLineStyle,
   kPictureData, kMaintainAspectRatio, kCenter, kRichText, kShiftWithParent, kStretchWithParent,
   kParentWidth, kParentHeight, kFontName, kFontSize, kFontHeight, kFontStyle, kFontColor,
