@@ -303,6 +303,16 @@ TEST(Layout, DetailsInColumns) {
   EXPECT_EQ(Find(doc, "21").page, 1);
   EXPECT_EQ(Find(doc, "30").x, 10000);
   EXPECT_EQ(Find(doc, "END").baseline, 20000 + 10 * 5000 + 3000);
+  // A column width of the template's, or positions of its own for each column.
+  for (const auto& [width, positions, second] :
+       {std::tuple{30000, std::vector<int32_t>{}, 40000},
+        std::tuple{30000, std::vector<int32_t>{5000, 60000}, 65000}}) {
+    SCOPED_TRACE(second);
+    r.columnWidth = width;
+    r.columnPositions = positions;
+    TableSource again = Numbers(30);
+    EXPECT_EQ(Find(LayOutReport(r, &again, m, Options()), "11").x, second);
+  }
 }
 
 TEST(Layout, KeepTogetherMovesAWholeGroupToTheNextPage) {

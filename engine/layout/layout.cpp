@@ -25,6 +25,21 @@ constexpr int kMaxDepth = 8;
 constexpr int kMostColumns = 100;
 
 
+// Where the columns of a report in columns start, from the left of its
+// `width`: at its ColumnPositions when it gives one for each, else a column
+// width apart (ColumnWidth, else the width shared out); `columnWidth` gets
+// the width of one.
+std::vector<int32_t> ColumnOffsets(const Report& r, int32_t width, int32_t& columnWidth) {
+  const int count = std::clamp(r.columns, 1, kMostColumns);
+  columnWidth = r.columnWidth > 0 ? r.columnWidth : width / count;
+  std::vector<int32_t> offsets;
+  for (int k = 0; k < count; ++k)
+    offsets.push_back(static_cast<int>(r.columnPositions.size()) >= count
+                          ? r.columnPositions[static_cast<size_t>(k)] - r.columnPositions.front()
+                          : k * columnWidth);
+  return offsets;
+}
+
 const Band* FirstBand(const Report& r, BandKind kind) {
   for (const Band& b : r.bands)
     if (b.kind == kind && b.visible) return &b;
@@ -131,7 +146,7 @@ class Layouter {
 
   std::vector<std::vector<int32_t>> columnTables_;  // column offsets of the reports in columns
   int columnGroups_ = 0;
-  int32_t mainColumnWidth_ = 0;  // the main report in columns: the printable width shared out
+  int32_t mainColumnWidth_ = 0;  // the main report in columns: the width of a column
   // The flow the page breaking reads, and beside each of its items what the
   // layout keeps to place it.
   std::vector<FlowItem> flow_;
@@ -291,17 +306,7 @@ int Layouter::GroupField(const Walk& w, const Group& g) {
 // A subreport in columns shares its width out, or takes the offsets of its
 // ColumnPositions (measured from the first) and mmColumnWidth.
 void Layouter::ColumnsOfSubreport(Walk& w) {
-  const Report& r = *w.report;
-  const int count = std::min(r.columns, kMostColumns);
-  std::vector<int32_t> offsets;
-  if (static_cast<int>(r.columnPositions.size()) >= count) {
-    for (int k = 0; k < count; ++k)
-      offsets.push_back(r.columnPositions[static_cast<size_t>(k)] - r.columnPositions.front());
-  } else {
-    const int32_t step = r.columnWidth > 0 ? r.columnWidth : w.width / count;
-    for (int k = 0; k < count; ++k) offsets.push_back(k * step);
-  }
-  w.columnWidth = r.columnWidth > 0 ? r.columnWidth : w.width / count;
+  std::vector<int32_t> offsets = ColumnOffsets(*w.report, w.width, w.columnWidth);
   w.columnTable = static_cast<int>(columnTables_.size());
   w.columnGroup = ++columnGroups_;
   columnTables_.push_back(std::move(offsets));
@@ -728,8 +733,7 @@ Document Layouter::Run() {
   const int32_t width = ps.paperWidth - ps.marginLeft - ps.marginRight;
   std::vector<int32_t> columnX{0};
   if (r.columns > 1) {
-    mainColumnWidth_ = width / r.columns;
-    for (int k = 1; k < r.columns && k < kMostColumns; ++k) columnX.push_back(k * mainColumnWidth_);
+    columnX = ColumnOffsets(r, width, mainColumnWidth_);
   }
   columnTables_.push_back(columnX);
   mainSet_ = sets_.Find(r.dataPipelineName);
