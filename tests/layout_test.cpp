@@ -964,6 +964,24 @@ TEST(Layout, MailMergeRichTextPrintsEachRecordsValues) {
   EXPECT_NE(notes[0].text.find("no field Missing"), std::string::npos) << notes[0].text;
 }
 
+// A justified paragraph spreads each line it wraps to the box's width over
+// its spaces; its last line and a line it breaks itself stay left.
+TEST(Layout, JustifiedRichTextFillsItsWrappedLines) {
+  Report r = SmallPaperReport();
+  Component rich = Text(ComponentKind::kRichText, 0, 0, 20000, 10000);
+  rich.stretch = true;
+  rich.richText = R"({\rtf1\pard\qj aaa bbb ccc ddd eee fff\line g h\par})";
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {rich}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  std::vector<std::pair<std::string, int32_t>> runs;
+  for (const TextRun& run : Runs(doc.pages[0])) runs.emplace_back(run.text, run.x);
+  const std::vector<std::pair<std::string, int32_t>> expected = {
+      {"aaa ", 10000}, {"bbb ", 14250}, {"ccc ", 18500}, {"ddd ", 22750}, {"eee", 27000},
+      {"fff", 10000}, {"g h", 10000}};
+  EXPECT_EQ(runs, expected);
+}
+
 TEST(Layout, RichTextPrintsItsRuns) {
   Report r = SmallPaperReport();
   Component rich = Text(ComponentKind::kRichText, 0, 0, 20000, 10000);

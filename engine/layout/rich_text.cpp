@@ -221,8 +221,10 @@ class Reader {
         f.color = colors_[static_cast<size_t>(arg)];
       else
         f.color.reset();  // \cf0: the automatic colour
-    } else if (word == "ql" || word == "qj") {
+    } else if (word == "ql") {
       p.alignment = HAlign::kLeft;
+    } else if (word == "qj") {
+      p.alignment = HAlign::kJustify;
     } else if (word == "qr") {
       p.alignment = HAlign::kRight;
     } else if (word == "qc") {

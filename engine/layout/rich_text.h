@@ -31,7 +31,9 @@ struct RichRun {
 
 // Lengths in µm.
 struct RichParagraph {
-  HAlign alignment = HAlign::kLeft;  // \qj prints as left
+  // kJustify spreads the words of every line the paragraph wraps to the
+  // full width; its last line, and a line ended by \line, stay left.
+  HAlign alignment = HAlign::kLeft;
   int32_t leftIndent = 0, rightIndent = 0, firstIndent = 0;
   int32_t spaceBefore = 0, spaceAfter = 0;
   // \sl: > 0 at least this line height, < 0 exactly its magnitude; with

@@ -102,6 +102,7 @@ class Layouter {
     const int emptyFont = FontOf(p.runs.empty() ? RichFormat{} : p.runs.back().format);
     std::vector<Placed> line;
     bool first = true;
+    bool wrapped = false;  // the line is broken before a word that does not fit
     double x = p.leftIndent + p.firstIndent;
     size_t i = 0;
     while (true) {
@@ -130,7 +131,7 @@ class Layouter {
             return pl.piece->kind == Piece::Kind::kWord;
           });
           if (x + w > right && hasWord) {
-            breakHere = true;  // the word starts the next line
+            breakHere = wrapped = true;  // the word starts the next line
           } else {
             for (size_t k = i; k < j; ++k) {
               line.push_back({&pieces[k], x});
@@ -142,7 +143,8 @@ class Layouter {
         }
       }
       if (breakHere) {
-        EmitLine(p, line, first, emptyFont, right);
+        EmitLine(p, line, first, emptyFont, right, wrapped);
+        wrapped = false;
         line.clear();
         first = false;
         x = p.leftIndent;
@@ -152,10 +154,30 @@ class Layouter {
     y_ += p.spaceAfter;
   }
 
+  // The spare room of a wrapped line shared out over its spaces (those after
+  // its last tab, which fixes where the text behind it starts).
+  static void Justify(std::vector<Placed>& line, double right) {
+    if (line.empty()) return;
+    size_t from = 0;
+    for (size_t k = 1; k < line.size(); ++k)
+      if (line[k].x > line[k - 1].x + line[k - 1].piece->width + 1) from = k;  // after a tab
+    size_t spaces = 0;
+    for (size_t k = from; k < line.size(); ++k) spaces += line[k].piece->kind == Piece::Kind::kSpace;
+    const double spare = right - (line.back().x + line.back().piece->width);
+    if (spaces == 0 || spare <= 0) return;
+    const double each = spare / static_cast<double>(spaces);
+    double extra = 0;
+    for (size_t k = from; k < line.size(); ++k) {
+      line[k].x += extra;
+      if (line[k].piece->kind == Piece::Kind::kSpace) extra += each;
+    }
+  }
+
   void EmitLine(const RichParagraph& p, std::vector<Placed>& line, bool first, int emptyFont,
-                double right) {
+                double right, bool wrapped) {
     // Spaces at the end of a line take no room.
     while (!line.empty() && line.back().piece->kind == Piece::Kind::kSpace) line.pop_back();
+    if (p.alignment == HAlign::kJustify && wrapped) Justify(line, right);
     double ascent = 0, descent = 0;
     for (const Placed& pl : line) {
       const FontMetrics& m = Metrics(pl.piece->font);
@@ -176,7 +198,7 @@ class Layouter {
       height = -p.lineSpacing;
     }
     double shift = 0;
-    if (!line.empty() && p.alignment != HAlign::kLeft) {
+    if (!line.empty() && (p.alignment == HAlign::kRight || p.alignment == HAlign::kCenter)) {
       const double left = p.leftIndent + (first ? p.firstIndent : 0);
       const double used = line.back().x + line.back().piece->width - left;
       const double spare = right - left - used;
