@@ -7,14 +7,11 @@
 #include <cstdlib>
 
 namespace platform {
-namespace {
 
 std::string TempFolder() {
   const char* dir = std::getenv("TMPDIR");
   return dir && *dir ? dir : "/tmp";
 }
-
-}  // namespace
 
 ScratchFile::~ScratchFile() {
   if (fd_ >= 0) ::close(fd_);

@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// The folder temporary files go to: $TMPDIR, else /tmp (also when TMPDIR is
+// set empty, as a shell's `TMPDIR= cmd` does).
+std::string TempFolder();
+
 class ScratchFile {
  public:
   ScratchFile() = default;

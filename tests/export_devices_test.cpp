@@ -518,6 +518,23 @@ engine::Page GrowingPage(engine::Document& doc, int n) {
   return page;
 }
 
+// A job of `count` pages made by `page(doc, n)` (n from 1): handed to the
+// sink as they are made when there is one, else in the document.
+engine::LayOutFunction GrowingJob(int count, std::function<engine::Page(engine::Document&, int)> page) {
+  return [count, page](engine::PageSink* sink) {
+    engine::Document doc;
+    doc.title = "Výplatní pásky";
+    if (sink) sink->Begin(doc, count);
+    for (int n = 1; n <= count; ++n) {
+      if (sink)
+        sink->TakePage(doc, page(doc, n));
+      else
+        doc.pages.push_back(page(doc, n));
+    }
+    return doc;
+  };
+}
+
 // What a job writes as its pages come is what Export writes of the whole
 // document, byte for byte, for every device that streams; a sink dropped
 // before Finish (a job that failed or was stopped) leaves no file and the
@@ -525,19 +542,7 @@ engine::Page GrowingPage(engine::Document& doc, int n) {
 TEST(StreamingDevices, WriteWhatTheWholeDocumentWritesAndNothingWhenDropped) {
   const engine::GuiSession session;
   ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-  const engine::LayOutFunction layOut = [](engine::PageSink* sink) {
-    engine::Document doc;
-    doc.title = "Výplatní pásky";
-    if (sink) sink->Begin(doc, 3);
-    for (int n = 1; n <= 3; ++n) {
-      engine::Page page = GrowingPage(doc, n);
-      if (sink)
-        sink->TakePage(doc, std::move(page));
-      else
-        doc.pages.push_back(std::move(page));
-    }
-    return doc;
-  };
+  const engine::LayOutFunction layOut = GrowingJob(3, GrowingPage);
   const engine::Document whole = layOut(nullptr);
   engine::ExportOptions options;
   options.dpi = 30;
@@ -586,6 +591,57 @@ TEST(StreamingDevices, WriteWhatTheWholeDocumentWritesAndNothingWhenDropped) {
     EXPECT_EQ(files, written.size() + older.size());
     for (size_t n = 0; n < older.size(); ++n) EXPECT_EQ(ReadFile(older[n]), "older " + std::to_string(n + 1));
   }
+  ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+// The devices that keep a job's pages in the temporary folder until the end
+// (html and rtf bodies waiting for their head, the PDF a PostScript file is
+// made from) write what a whole document writes when TMPDIR names no folder
+// or is set empty: the pages wait in memory, or in /tmp.
+TEST(StreamingDevices, WriteWhenTheTemporaryFolderIsNoUse) {
+  const engine::GuiSession session;
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string savedTmp = tmp ? tmp : "";
+  testutil::TempDir dir;
+  testutil::WriteFile(dir / "a-file", "");
+  // Pages of many texts: more than the bodies keep in memory before they wait in the folder.
+  const engine::LayOutFunction layOut = GrowingJob(30, [](engine::Document& doc, int n) {
+    engine::Page page = GrowingPage(doc, 1 + n % 3);
+    engine::TextRun run = std::get<engine::TextRun>(page.items.front());
+    for (int line = 0; line < 400; ++line) {
+      run.baseline = 5000 + line * 700;
+      run.text = std::to_string(line) + " Příliš žluťoučký kůň úpěl ďábelské ódy <&> ";
+      page.items.emplace_back(run);
+    }
+    return page;
+  });
+  const engine::Document whole = layOut(nullptr);
+  const struct {
+    std::string tmpdir;
+    const char* device;
+  } cases[] = {
+      {dir / "no-such-folder", "html"}, {dir / "a-file", "html"}, {"", "html"},
+      {dir / "no-such-folder", "rtf"},  {dir / "a-file", "rtf"},  {"", "rtf"},
+      {"", "ps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " with TMPDIR=" + c.tmpdir);
+    const engine::ExportDevice& device = *engine::FindExportDevice(c.device);
+    const std::string expected = dir / (std::string("whole.") + c.device);
+    const std::string job = dir / (std::string("job.") + c.device);
+    if (tmp) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+    engine::Export(device, whole, expected);
+    ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+    try {
+      EXPECT_EQ(engine::ExportJob(device, layOut, job), std::vector<std::string>{job});
+      EXPECT_GT(ReadFile(job).size(), size_t{1} << 20);
+      EXPECT_TRUE(ReadFile(job) == ReadFile(expected));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  if (tmp) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
   ::unsetenv("SOURCE_DATE_EPOCH");
 }
 

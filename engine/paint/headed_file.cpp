@@ -28,10 +28,12 @@ void HeadedFile::Flush() {
 void HeadedFile::Send() {
   if (headWritten_) {
     file_.Write(body_);
-  } else {
-    if (!scratch_.Open()) Fail("no scratch file for the pages");
-    if (scratch_.Append(body_) < 0) Fail("the pages cannot wait in a scratch file");
+  } else if (held_.empty() && scratch_.Open() && scratch_.Append(body_) >= 0) {
     scratchSize_ += static_cast<int64_t>(body_.size());
+  } else {
+    // No temporary folder, or a full one: the rest waits in memory, as the
+    // whole document would.
+    held_ += body_;
   }
   body_.clear();
 }
@@ -45,6 +47,8 @@ void HeadedFile::Commit(std::string_view head, std::string_view tail) {
       if (!scratch_.Read(at, size, piece)) Fail("the pages cannot be read back from the scratch file");
       file_.Write(piece);
     }
+    file_.Write(held_);
+    std::string().swap(held_);
   }
   body_ += tail;
   file_.Write(body_);

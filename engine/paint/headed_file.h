@@ -1,8 +1,9 @@
 // The file of a device whose head lists what its pages use (fonts, colours,
 // pictures) while the pages come before it is known: the body waits in a
-// scratch file and follows the head in Commit. A head known at the start (a
-// whole document) goes first and the body straight after it. Written whole
-// or not at all (platform/atomic_file.h); errors name the file.
+// scratch file (in memory when the temporary folder cannot take it) and
+// follows the head in Commit. A head known at the start (a whole document)
+// goes first and the body straight after it. Written whole or not at all
+// (platform/atomic_file.h); errors name the file.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,7 @@ class HeadedFile {
   std::string body_;
   platform::ScratchFile scratch_;
   int64_t scratchSize_ = 0;
+  std::string held_;  // the body after what the scratch file took
 };
 
 }  // namespace engine

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -17,6 +16,7 @@
 #include "engine/paint/pdf_writer.h"
 #include "platform/atomic_file.h"
 #include "platform/errors.h"
+#include "platform/scratch_file.h"
 #include "platform/win1250.h"
 
 namespace engine {
@@ -40,9 +40,7 @@ class PostScriptSink : public ExportSink {
  public:
   explicit PostScriptSink(const std::string& path)
       : path_(path),
-        pdf_((std::filesystem::temp_directory_path() /
-              ("tiskform-" + std::to_string(::getpid()) + ".pdf"))
-                 .string()),
+        pdf_(platform::TempFolder() + "/tiskform-" + std::to_string(::getpid()) + ".pdf"),
         writer_(pdf_, false) {}
 
   void Begin(const Document&, int pageCount) override { KeepHeapForBatch(static_cast<size_t>(pageCount)); }
