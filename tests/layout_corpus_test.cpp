@@ -8,7 +8,6 @@
 #include <map>
 #include <sstream>
 
-#include "engine/layout/band_store.h"
 #include "engine/layout/layout.h"
 #include "engine/model/object_tree.h"
 #include "engine/model/template_reader.h"
@@ -79,30 +78,6 @@ Template ReadTemplate(const std::filesystem::path& path) {
   return BuildReport(ParseObjectText(text.str(), path.string()));
 }
 
-// The pages' display lists as bytes, to compare two layouts item by item.
-std::string PageBytes(const std::vector<Page>& pages) {
-  std::string out;
-  for (const Page& page : pages) {
-    PreparedBand band;
-    band.height = page.pageNo;
-    band.pieces.emplace_back().items = page.items;
-    EncodeBand(band, out);
-    out += std::to_string(page.width) + "x" + std::to_string(page.height) + ";";
-  }
-  return out;
-}
-
-struct CollectingSink : PageSink {
-  int announced = -1;
-  std::vector<Page> pages;
-  void Begin(const Document& doc, int pageCount) override {
-    EXPECT_TRUE(doc.pages.empty());
-    EXPECT_TRUE(pages.empty());
-    announced = pageCount;
-  }
-  void TakePage(const Document&, Page&& page) override { pages.push_back(std::move(page)); }
-};
-
 // A long job's bands go through the scratch file and its pages to a sink as
 // they are made: page for page and item for item what the layout kept in
 // memory makes, reprinted headers, split bands and page totals included.
@@ -117,14 +92,15 @@ TEST(LayoutCorpus, BandsReadBackAndPagesHandedOnAsMadePrintTheSame) {
     layout_test::TableSource data = SyntheticData(t.report, 400);
     const Document whole = LayOutReport(t.report, &data, measurer, LayoutOptions{});
     layout_test::TableSource again = SyntheticData(t.report, 400);
-    CollectingSink sink;
+    layout_test::CollectingSink sink;
     LayoutOptions options;
     options.bandMemory = 0;
     options.pages = &sink;
     const Document streamed = LayOutReport(t.report, &again, measurer, options);
     EXPECT_TRUE(streamed.pages.empty());
+    EXPECT_FALSE(sink.begunWhole);
     EXPECT_EQ(sink.announced, static_cast<int>(sink.pages.size()));
-    EXPECT_EQ(PageBytes(sink.pages), PageBytes(whole.pages));
+    EXPECT_EQ(layout_test::PageBytes(sink.pages), layout_test::PageBytes(whole.pages));
     EXPECT_EQ(streamed.fonts, whole.fonts);
     EXPECT_EQ(streamed.outline.size(), whole.outline.size());
     spilledPages += sink.pages.size();

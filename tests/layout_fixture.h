@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/layout/band_store.h"
 #include "engine/layout/record_source.h"
 #include "engine/model/page.h"
 #include "engine/model/template_reader.h"
@@ -149,5 +150,31 @@ inline Found Find(const engine::Document& doc, const std::string& text, int from
       if (r.text == text) return {static_cast<int>(p), r.x, r.baseline};
   return {};
 }
+
+// The pages' display lists and numbers as bytes, to compare two layouts
+// item by item.
+inline std::string PageBytes(const std::vector<engine::Page>& pages) {
+  std::string out;
+  for (const engine::Page& page : pages) {
+    engine::PreparedBand band;
+    band.height = page.pageNo;
+    band.pieces.emplace_back().items = page.items;
+    engine::EncodeBand(band, out);
+    out += std::to_string(page.width) + "x" + std::to_string(page.height) + ";";
+  }
+  return out;
+}
+
+// Keeps the pages a layout hands on as it makes them.
+struct CollectingSink : engine::PageSink {
+  int announced = -1;      // the count Begin was told
+  bool begunWhole = false;  // Begin saw pages in the document, or came after a page
+  std::vector<engine::Page> pages;
+  void Begin(const engine::Document& doc, int pageCount) override {
+    begunWhole = !doc.pages.empty() || !pages.empty();
+    announced = pageCount;
+  }
+  void TakePage(const engine::Document&, engine::Page&& page) override { pages.push_back(std::move(page)); }
+};
 
 }  // namespace layout_test

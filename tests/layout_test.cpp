@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "engine/layout/band_renderer.h"
 #include "engine/layout/band_slice.h"
 #include "engine/model/content_bounds.h"
@@ -542,6 +545,127 @@ TEST(Layout, SubreportGroupsNestUnderTheGroupTheyPrintIn) {
   const Found y = Find(doc, "y");
   EXPECT_EQ(doc.outline[2].page, y.page);
   EXPECT_EQ(doc.outline[2].y, y.baseline - 3000);
+}
+
+// A title of 10000, then a detail band framed by a rectangle whose memo of
+// the field Text stretches it.
+Report MemoReport() {
+  Report r = SmallPaperReport();
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {Label("TITLE")}));
+  Component memo = Text(ComponentKind::kDBMemo, 0, 2000, 50000);
+  memo.dataField = "Text";
+  memo.stretch = true;
+  Component frame = Text(ComponentKind::kShape, 0, 0, 60000, 6000);
+  frame.stretchWithParent = true;
+  Band detail = MakeBand(BandKind::kDetail, 6000, {frame, memo});
+  detail.dynamicHeight = true;
+  r.bands.push_back(detail);
+  return r;
+}
+
+// Pages handed on as they are made, with every prepared band through the
+// scratch file, are the pages of the layout kept whole: page sets a group
+// restarts, page totals, new-page groups with reprinted headers, suppressed
+// values over a page break, a band split over pages, details and a
+// subreport in columns, a subreport in the page header; and the outline
+// points at the same places.
+TEST(Layout, PagesHandedOnAsMadeAreThoseOfTheWholeLayout) {
+  FixedMeasurer m;
+  std::vector<std::pair<std::string, double>> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({i < 25 ? "A" : i < 27 ? "B" : "C", i});
+  auto groups = [&](bool newPage, bool reset, bool reprint) {
+    return [&m, &rows, newPage, reset, reprint](const LayoutOptions& o) {
+      Report r = GroupReport(newPage, reset);
+      r.groups[0].reprintOnSubsequentPage = reprint;
+      r.bands.push_back(MakeBand(BandKind::kHeader, 5000, {DBText("Amount", 60000)}));
+      TableSource src = Departments(rows);
+      return LayOutReport(r, &src, m, o);
+    };
+  };
+  auto list = [&m](int columns, int records) {
+    return [&m, columns, records](const LayoutOptions& o) {
+      Report r = ListReport();
+      r.columns = columns;
+      r.bands[3].components.push_back(Calc("N", CalcType::kSum, "", 50000));
+      r.bands[0].components.push_back(Calc("N", CalcType::kSum, "", 50000));
+      TableSource src = Numbers(records);
+      return LayOutReport(r, &src, m, o);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<Document(const LayoutOptions&)> layOut;
+  } cases[] = {
+      {"page sets a group restarts", groups(false, true, false)},
+      {"new-page groups, reprinted headers", groups(true, false, true)},
+      {"reprinted headers", groups(false, false, true)},
+      {"page totals", list(1, 30)},
+      {"details in columns", list(2, 50)},
+      {"suppressed values",
+       [&m](const LayoutOptions& o) {
+         Component dept = DBText("Dept", 30000, 0, 20000);
+         dept.suppressRepeatedValues = true;
+         Component again = dept;
+         again.left = 0;
+         again.reprintOnSubsequent = true;
+         Report r = SmallPaperReport();
+         r.bands = {MakeBand(BandKind::kDetail, 30000, {dept, again})};
+         TableSource src = Departments({{"A", 0}, {"A", 1}, {"A", 0}, {"B", 2}, {"B", 2}, {"B", 3}});
+         return LayOutReport(r, &src, m, o);
+       }},
+      {"a band split over pages",
+       [&m](const LayoutOptions& o) {
+         const Report r = MemoReport();
+         std::string text;
+         for (int i = 1; i <= 60; ++i) text += "line " + std::to_string(i) + "\n";
+         TableSource src({{"Text", FieldKind::kText}}, {{text}, {std::string("short")}, {text}});
+         return LayOutReport(r, &src, m, o);
+       }},
+      {"a subreport in columns",
+       [&m](const LayoutOptions& o) {
+         auto child = std::make_shared<Report>();
+         child->dataPipelineName = "Data";
+         child->columns = 2;
+         child->columnPositions = {6350, 46350};
+         child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("N", 0, 0, 30000)}));
+         Report r = SmallPaperReport();
+         r.bands = {MakeBand(BandKind::kTitle, 66000, {Label("title")}),
+                    MakeBand(BandKind::kSummary, 4000, {SubReport(child, 5000, 0, 80000)})};
+         TableSource src = Numbers(60);
+         return LayOutReport(r, &src, m, o);
+       }},
+      {"a subreport in the page header",
+       [&m](const LayoutOptions& o) {
+         auto child = std::make_shared<Report>();
+         child->dataPipelineName = "plRates";
+         child->bands.push_back(MakeBand(BandKind::kDetail, 4000, {DBText("Code")}));
+         Report r = SmallPaperReport();
+         r.bands = {MakeBand(BandKind::kHeader, 10000, {Label("HEAD"), SubReport(child, 20000, 4000, 30000)}),
+                    MakeBand(BandKind::kDetail, 33000, {DBText("N")})};
+         TableSource numbers = Numbers(5);
+         TableSource rates({{"Code", FieldKind::kText}}, {{std::string("EUR")}, {std::string("USD")}});
+         return LayOutReport(r, {{"Data", &numbers, {}}, {"plRates", &rates, {}}}, m, o);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Document whole = c.layOut(Options());
+    EXPECT_GT(whole.pages.size(), 1u);
+    CollectingSink sink;
+    LayoutOptions options = Options();
+    options.bandMemory = 0;
+    options.pages = &sink;
+    const Document streamed = c.layOut(options);
+    EXPECT_TRUE(streamed.pages.empty());
+    EXPECT_FALSE(sink.begunWhole);
+    EXPECT_EQ(sink.announced, static_cast<int>(sink.pages.size()));
+    EXPECT_EQ(PageBytes(sink.pages), PageBytes(whole.pages));
+    ASSERT_EQ(streamed.outline.size(), whole.outline.size());
+    for (size_t i = 0; i < whole.outline.size(); ++i) {
+      const OutlineEntry &a = streamed.outline[i], &b = whole.outline[i];
+      EXPECT_EQ(std::tie(a.level, a.caption, a.page, a.y), std::tie(b.level, b.caption, b.page, b.y)) << i;
+    }
+  }
 }
 
 TEST(Layout, ReportsWithoutAPipelinePrintTheirBandsOnce) {
@@ -1302,16 +1426,7 @@ TEST(Layout, StretchingMemoGoesOnOverTheFollowingPages) {
   // rectangle: 17 lines on the first page (10000 of its 80000 taken by the
   // title, 2000 by the band's top), 20 on each following one, every line
   // once, in order, on its page; the frame cut with the band.
-  Report r = SmallPaperReport();
-  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {Label("TITLE")}));
-  Component memo = Text(ComponentKind::kDBMemo, 0, 2000, 50000);
-  memo.dataField = "Text";
-  memo.stretch = true;
-  Component frame = Text(ComponentKind::kShape, 0, 0, 60000, 6000);
-  frame.stretchWithParent = true;
-  Band detail = MakeBand(BandKind::kDetail, 6000, {frame, memo});
-  detail.dynamicHeight = true;
-  r.bands.push_back(detail);
+  Report r = MemoReport();
   r.bands.push_back(MakeBand(BandKind::kSummary, 5000, {Label("END")}));
   std::string text;
   for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\n";
