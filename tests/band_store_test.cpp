@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/layout/band_store.h"
@@ -86,7 +87,7 @@ void ExpectSameText(const TextRun& a, const TextRun& b) {
   EXPECT_EQ(a.justifyWidth, b.justifyWidth);
   EXPECT_EQ(a.value.kind, b.value.kind);
   EXPECT_EQ(a.value.format, b.value.format);
-  EXPECT_EQ(a.value.number, b.value.number);
+  EXPECT_TRUE(SameBytes(a.value.number, b.value.number));  // NaN too
   EXPECT_EQ(a.angle, b.angle);
   EXPECT_EQ(a.pivotX, b.pivotX);
   EXPECT_EQ(a.pivotY, b.pivotY);
@@ -123,6 +124,46 @@ TEST(BandStore, EveryFieldComesBackAsItWent) {
   ExpectSameBand(band, DecodeBand(bytes));
   EncodeBand(PreparedBand{}, bytes);  // an empty band after it
   EXPECT_TRUE(DecodeBand(std::string_view(bytes).substr(bytes.size() - 2)).pieces.empty());
+}
+
+// Every field at its extremes: the limits of its type, NaN, texts empty,
+// long and holding NUL bytes, a value with a format but no kind.
+TEST(BandStore, FieldsAtTheirLimitsComeBackAsTheyWent) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min(), kMax = std::numeric_limits<int32_t>::max();
+  std::vector<TextRun> runs;
+  for (int32_t v : {kMin, kMax, -1, 0}) {
+    TextRun t;
+    t.x = v;
+    t.baseline = -v - (v == kMin ? 0 : 1);
+    t.font = v;
+    t.color = static_cast<Color>(v);
+    t.clip = {v, v, v, v};
+    t.justifyWidth = v;
+    if (v == kMin) t.value = {RunValue::Kind::kDate, v, std::numeric_limits<double>::quiet_NaN()};
+    if (v == kMax) t.value = {RunValue::Kind::kNumber, v, -std::numeric_limits<double>::infinity()};
+    if (v == 0) t.value = {RunValue::Kind::kNone, 0, 1.5};
+    t.angle = static_cast<int16_t>(v == kMin ? std::numeric_limits<int16_t>::min() : v == kMax ? std::numeric_limits<int16_t>::max() : v);
+    t.pivotX = v;
+    t.pivotY = -v - (v == kMin ? 0 : 1);
+    runs.push_back(t);
+  }
+  runs[0].text = std::string("a\0b\0", 4);
+  runs[1].text = std::string(300000, '\xC5');
+  runs[2].text = std::string(1, '\0');
+  PreparedBand band;
+  band.height = kMin;
+  Piece piece;
+  piece.kind = Piece::Kind::kSuppressible;
+  piece.component = reinterpret_cast<const Component*>(~uintptr_t{0} & ~uintptr_t{7});
+  piece.box = {kMin, kMax, kMin, kMax};
+  piece.value = std::string("\0x\0", 3);
+  for (const TextRun& t : runs) piece.items.emplace_back(t);
+  piece.items.emplace_back(LineItem{kMin, kMax, kMin, kMax, static_cast<Color>(kMax), kMin, PenStyle::kClear});
+  band.pieces.push_back(piece);
+  band.pieces.emplace_back();
+  std::string bytes;
+  EncodeBand(band, bytes);
+  ExpectSameBand(band, DecodeBand(bytes));
 }
 
 TEST(BandStore, DamagedBytesAreAnError) {
