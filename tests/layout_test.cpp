@@ -1106,6 +1106,19 @@ TEST(Layout, JustifiedRichTextFillsItsWrappedLines) {
   EXPECT_EQ(runs, expected);
 }
 
+// An empty paragraph's line is as high as the font in effect where it ends,
+// not the component's: a form's blank lines in small print stay small.
+TEST(Layout, EmptyRichTextLinesTakeTheirOwnFontsHeight) {
+  Report r = SmallPaperReport();
+  Component rich = Text(ComponentKind::kRichText, 0, 0, 40000, 10000);
+  rich.font.size = 20;
+  rich.richText = R"({\rtf1\fs20 a\par\par b\par})";
+  r.bands.push_back(MakeBand(BandKind::kTitle, 10000, {rich}));
+  FixedMeasurer m;
+  const Document doc = LayOutReport(r, nullptr, m, Options());
+  EXPECT_EQ(Find(doc, "b").baseline - Find(doc, "a").baseline, 2 * 4000);  // two 10-point lines
+}
+
 TEST(Layout, RichTextPrintsItsRuns) {
   Report r = SmallPaperReport();
   Component rich = Text(ComponentKind::kRichText, 0, 0, 20000, 10000);

@@ -318,11 +318,17 @@ class Reader {
     Text(st, s);
   }
 
-  void Text(State& st, std::string_view text) {
-    if (st.destination != Destination::kText) return;
+  // The characters' format as the state has it, its face named.
+  RichFormat FormatOf(const State& st) const {
     RichFormat format = st.format;
     const int font = st.font >= 0 ? st.font : defaultFont_;
     if (const auto name = fontNames_.find(font); name != fontNames_.end()) format.font = name->second;
+    return format;
+  }
+
+  void Text(State& st, std::string_view text) {
+    if (st.destination != Destination::kText) return;
+    RichFormat format = FormatOf(st);
     if (!open_) {
       current_ = st.paragraph;
       current_.runs.clear();
@@ -339,6 +345,7 @@ class Reader {
     if (st.destination != Destination::kText) return;
     if (!open_ && !par) return;
     if (!open_) current_ = st.paragraph;
+    current_.endFormat = FormatOf(st);
     current_.runs.erase(std::remove_if(current_.runs.begin(), current_.runs.end(),
                                        [](const RichRun& r) { return r.text.empty(); }),
                         current_.runs.end());

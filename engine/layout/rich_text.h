@@ -42,6 +42,9 @@ struct RichParagraph {
   bool lineMultiple = false;
   std::vector<int32_t> tabStops;  // from the box's left edge, ascending
   std::vector<RichRun> runs;
+  // The characters' format where the paragraph ends: an empty paragraph's
+  // line is as high as its font.
+  RichFormat endFormat;
 };
 
 struct RichDocument {

@@ -99,7 +99,7 @@ class Layouter {
     y_ += p.spaceBefore;
     const std::vector<Piece> pieces = Pieces(p);
     const double right = width_ - p.rightIndent;
-    const int emptyFont = FontOf(p.runs.empty() ? RichFormat{} : p.runs.back().format);
+    const int emptyFont = FontOf(p.runs.empty() ? p.endFormat : p.runs.back().format);
     std::vector<Placed> line;
     bool first = true;
     bool wrapped = false;  // the line is broken before a word that does not fit
