@@ -592,6 +592,30 @@ TEST(RtmRender, RefusesWhatItCannotReadOrWrite) {
   EXPECT_FALSE(std::filesystem::exists(dir / "huge-1.png"));
 }
 
+// A file written to standard output holds the document alone: what rtm
+// says it wrote goes to standard error then, whichever device writes it.
+TEST(RtmRender, OutputToStandardOutputHoldsOnlyTheDocument) {
+  testutil::TempDir dir;
+  WriteFile(dir / "s.rtm", "object TppReport\n  object ppDetailBand1: TppDetailBand\n    mmHeight = 30000\n"
+                           "    object l: TppLabel\n      Caption = 'Mzda'\n      mmWidth = 60000\n"
+                           "      mmHeight = 6000\n    end\n  end\nend\n");
+  const struct {
+    const char* device;
+    std::string end;  // how the document ends
+  } cases[] = {{"html", "</html>\n"}, {"rtf", "}\n"}, {"pdf", "%%EOF\n"}, {"ps", "%%EOF\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    const std::string out = dir / "out", err = dir / "err";
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY '" RTM_EXE "' render '" + (dir / "s.rtm") +
+                            "' --device=" + c.device + " --output=/dev/stdout >'" + out + "' 2>'" + err + "'";
+    ASSERT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << testutil::ReadFile(err);
+    const std::string written = testutil::ReadFile(out);
+    ASSERT_GE(written.size(), c.end.size());
+    EXPECT_EQ(written.substr(written.size() - c.end.size()), c.end);
+    EXPECT_NE(testutil::ReadFile(err).find("/dev/stdout: 1 pages\n"), std::string::npos) << testutil::ReadFile(err);
+  }
+}
+
 // The date and time variables print the moment of the print, fixed by
 // SOURCE_DATE_EPOCH (read as UTC) for output that renders alike every time.
 TEST(RtmRender, PrintDateFromSourceDateEpoch) {

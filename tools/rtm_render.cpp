@@ -142,6 +142,8 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       err << "rtm: --output names the " << what << " " << input << "\n";
       return kExitUsage;
     }
+  // What was written is said where it does not end up inside the output.
+  std::ostream& said = platform::SameFile(output, "/dev/stdout") ? err : out;
   // A locale the environment names that no language is known for keeps
   // tiskform's settings; one given on the command line is an error.
   try {
@@ -182,9 +184,9 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         output, exportOptions);
     tellNotes();
     if (device->perPage) {
-      for (const std::string& name : written) out << name << "\n";
+      for (const std::string& name : written) said << name << "\n";
     } else {
-      out << output << ": " << pages << " pages\n";
+      said << output << ": " << pages << " pages\n";
     }
     return kExitOk;
   } catch (const platform::Exception& e) {
