@@ -134,7 +134,7 @@ TEST(BandStore, FieldsAtTheirLimitsComeBackAsTheyWent) {
   for (int32_t v : {kMin, kMax, -1, 0}) {
     TextRun t;
     t.x = v;
-    t.baseline = -v - (v == kMin ? 0 : 1);
+    t.baseline = ~v;
     t.font = v;
     t.color = static_cast<Color>(v);
     t.clip = {v, v, v, v};
@@ -144,7 +144,7 @@ TEST(BandStore, FieldsAtTheirLimitsComeBackAsTheyWent) {
     if (v == 0) t.value = {RunValue::Kind::kNone, 0, 1.5};
     t.angle = static_cast<int16_t>(v == kMin ? std::numeric_limits<int16_t>::min() : v == kMax ? std::numeric_limits<int16_t>::max() : v);
     t.pivotX = v;
-    t.pivotY = -v - (v == kMin ? 0 : 1);
+    t.pivotY = ~v;
     runs.push_back(t);
   }
   runs[0].text = std::string("a\0b\0", 4);
