@@ -30,6 +30,7 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
       exportOptions.qtPdf = options.qtPdf;
       exportOptions.outline = options.outline;
       exportOptions.sheetPerPage = options.sheetPerPage;
+      exportOptions.reads = form.InputFiles();
       // Pages go to a device that writes them as they come, else it gets them all.
       engine::ExportJob(
           *device,

@@ -232,16 +232,25 @@ TEST_F(AppTest, AnOutputThatIsAnInputIsRefused) {
   WriteTable(data_, "F_VP", "VP.DAT", {{{"Osoba", 5}}});
   WriteFile(home_ + "/RB/C1W.RTM", "object TppReport\nend\n");
   std::filesystem::create_symlink(data_ + "/VP.DAT", dir_ / "vp-link.pdf");
+  // The first page of a set of pictures, of drawings.
+  std::filesystem::create_symlink(home_ + "/RB/C1W.RTM", dir_ / "rb-1.png");
+  std::filesystem::create_symlink(data_ + "/VP.DAT", dir_ / "vp-1.svg");
   const std::string table = ReadFile(data_ + "/VP.DAT"), memo = ReadFile(data_ + "/VP.TAT");
-  for (const auto& [device, output] : {std::pair<std::string, std::string>{"csv", data_ + "/VP.DAT"},
-                                       {"json", data_ + "/VP.TAT"},
-                                       {"pdf", home_ + "/RB/C1W.RTM"},
-                                       {"pdf", dir_ / "vp-link.pdf"}}) {
-    SCOPED_TRACE(output);
+  const struct {
+    std::string device, output, named;  // named: the file the message names; the output when empty
+  } cases[] = {{"csv", data_ + "/VP.DAT", ""},
+               {"json", data_ + "/VP.TAT", ""},
+               {"pdf", home_ + "/RB/C1W.RTM", ""},
+               {"pdf", dir_ / "vp-link.pdf", ""},
+               {"png", dir_ / "rb.png", dir_ / "rb-1.png"},
+               {"svg", dir_ / "vp.svg", dir_ / "vp-1.svg"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
     const ProgramRun r =
-        Tiskform("--device=" + device + " --output=" + output + " C1W F data VP.DAT SKSOUBOR");
+        Tiskform("--device=" + c.device + " --output=" + c.output + " C1W F data VP.DAT SKSOUBOR");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Tiskform: Cannot write " + output + ": the job reads that file\n");
+    EXPECT_EQ(r.err, "Tiskform: Cannot write " + (c.named.empty() ? c.output : c.named) +
+                         ": the job reads that file\n");
   }
   EXPECT_EQ(ReadFile(data_ + "/VP.DAT"), table);
   EXPECT_EQ(ReadFile(data_ + "/VP.TAT"), memo);

@@ -563,6 +563,9 @@ TEST(RtmRender, RefusesWhatItCannotReadOrWrite) {
                                 std::string(100000, ']') + "]}");
   testutil::WriteFile(huge, "object TppReport\n  PrinterSetup.mmPaperWidth = 4000000\n"
                             "  PrinterSetup.mmPaperHeight = 4000000\nend\n");
+  // A page of the set a link to what is read.
+  std::filesystem::create_symlink(form, dir / "linked-1.png");
+  std::filesystem::create_symlink(data, dir / "linked-1.svg");
   const struct {
     std::string args;
     int code;
@@ -574,6 +577,10 @@ TEST(RtmRender, RefusesWhatItCannotReadOrWrite) {
        "rtm: --output names the data file " + data},
       {"'" + form + "' --data='" + deep + "' --output='" + dir / "x.pdf'", 1,
        "rtm: " + deep + ": values nested deeper than 64 levels (at byte 86)"},
+      {"'" + form + "' --output='" + dir / "linked.png'", 1,
+       "rtm: Cannot write " + dir / "linked-1.png" + ": the job reads that file"},
+      {"'" + form + "' --data='" + data + "' --output='" + dir / "linked.svg'", 1,
+       "rtm: Cannot write " + dir / "linked-1.svg" + ": the job reads that file"},
       {"'" + huge + "' --output='" + dir / "huge.png'", 1,
        "rtm: Cannot write " + dir / "huge-1.png" + ": the page of 4000 x 4000 mm at 150 dpi is "
        "more than the 150 million pixels a picture page may have; --dpi=77 or lower draws it"},

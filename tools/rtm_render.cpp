@@ -137,11 +137,13 @@ int Render(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   // Writing over what is read would destroy it for a picture of it.
   std::vector<std::pair<std::string, const char*>> inputs{{templatePath, "template"}};
   for (const DataOption& d : data) inputs.emplace_back(d.path, "data file");
-  for (const auto& [input, what] : inputs)
+  for (const auto& [input, what] : inputs) {
     if (platform::SameFile(output, input)) {
       err << "rtm: --output names the " << what << " " << input << "\n";
       return kExitUsage;
     }
+    exportOptions.reads.push_back(input);
+  }
   // What was written is said where it does not end up inside the output.
   std::ostream& said = platform::SameFile(output, "/dev/stdout") ? err : out;
   // A locale the environment names that no language is known for keeps

@@ -1,6 +1,7 @@
 #include "engine/paint/export_devices.h"
 
 #include "engine/paint/devices.h"
+#include "engine/paint/page_files.h"
 #include "platform/ascii.h"
 #include "platform/errors.h"
 
@@ -77,6 +78,10 @@ int PictureQuality(std::string_view name, const ExportOptions& options) {
 }
 
 }  // namespace
+
+std::string PageFileName(const ExportDevice& device, const std::string& path, size_t pageNo) {
+  return PagePath(path, PageExtension(device, path), pageNo);
+}
 
 std::vector<std::string> Export(const ExportDevice& device, const Document& doc,
                                 const std::string& path, const ExportOptions& options) {

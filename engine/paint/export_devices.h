@@ -22,6 +22,9 @@ struct ExportOptions {
   bool qtPdf = false;      // pdf: through the Qt paint path instead of our own writer
   bool outline = false;    // pdf: bookmarks of the groups whatever the template says
   bool sheetPerPage = false;  // xlsx: a sheet per page instead of one per report
+  // The files the job reads: ExportJob refuses a page file that is one of
+  // them (a link to it) before it writes any page.
+  std::vector<std::string> reads;
 };
 
 struct ExportDevice {
@@ -40,6 +43,9 @@ const ExportDevice* FindExportDevice(std::string_view name);
 
 // The device the output's extension names; null when none does.
 const ExportDevice* DeviceForPath(std::string_view path);
+
+// The file of page `pageNo` (from 1) that a per-page device writes for `path`.
+std::string PageFileName(const ExportDevice& device, const std::string& path, size_t pageNo);
 
 // "pdf, png, jpeg, …", for messages that name the valid devices.
 std::string ExportDeviceNames();

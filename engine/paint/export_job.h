@@ -18,7 +18,8 @@ namespace engine {
 // embeds shows up part-way through, and the job is then laid out again whole.
 using LayOutFunction = std::function<Document(PageSink* pages)>;
 
-// Returns the files written; throws as Export does.
+// Returns the files written; throws as Export does, and EFCreateError when a
+// page file is one that the job reads (options.reads).
 std::vector<std::string> ExportJob(const ExportDevice& device, const LayOutFunction& layOut,
                                    const std::string& path, const ExportOptions& options = {});
 
