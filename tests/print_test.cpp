@@ -581,6 +581,9 @@ TEST(RtmRender, RefusesWhatItCannotReadOrWrite) {
        "rtm: Cannot write " + dir / "linked-1.png" + ": the job reads that file"},
       {"'" + form + "' --data='" + data + "' --output='" + dir / "linked.svg'", 1,
        "rtm: Cannot write " + dir / "linked-1.svg" + ": the job reads that file"},
+      // A device that takes nothing: the PostScript writer says nothing of it.
+      {"'" + form + "' --device=ps --output=/dev/full", 1,
+       "rtm: Cannot write /dev/full: No space left on device"},
       {"'" + huge + "' --output='" + dir / "huge.png'", 1,
        "rtm: Cannot write " + dir / "huge-1.png" + ": the page of 4000 x 4000 mm at 150 dpi is "
        "more than the 150 million pixels a picture page may have; --dpi=77 or lower draws it"},

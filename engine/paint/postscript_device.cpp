@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/paint/devices.h"
@@ -76,6 +77,13 @@ std::vector<std::string> PostScriptSink::Finish(const Document& doc) {
   writer_.Finish(doc, false);
   platform::AtomicFile& pdf = pdf_;
   platform::AtomicFile file(path);
+  // The writer reports no errors (a full disk among them): it writes where
+  // what it wrote can be read back and checked, and a device or FIFO gets
+  // the file copied from the temporary folder.
+  std::optional<platform::AtomicFile> staged;
+  if (file.WritesDirectly())
+    staged.emplace(platform::TempFolder() + "/tiskform-" + std::to_string(::getpid()) + ".ps");
+  platform::AtomicFile& out = staged ? *staged : file;
   GError* error = nullptr;
   const int pdfFd = ::dup(pdf.fd());  // the document takes it
   if (pdfFd < 0) Fail(path, std::strerror(errno));
@@ -86,7 +94,7 @@ std::vector<std::string> PostScriptSink::Finish(const Document& doc) {
     Fail(path, why);
   }
   const int pages = poppler_document_get_n_pages(pdfDoc.get());
-  const int fd = ::dup(file.fd());  // the PostScript writer closes its own
+  const int fd = ::dup(out.fd());  // the PostScript writer closes its own
   if (fd < 0) Fail(path, std::strerror(errno));
   {
     const Ref<PopplerPSFile> ps(poppler_ps_file_new_fd(pdfDoc.get(), fd, 0, pages));
@@ -101,16 +109,22 @@ std::vector<std::string> PostScriptSink::Finish(const Document& doc) {
       poppler_page_render_to_ps(page.get(), ps.get());
     }
   }  // the writer ends the file and closes it here
-  // The writer reports no errors (a full disk among them): a file without
-  // its trailer is one.
-  if (!file.WritesDirectly()) {
-    struct stat written {};
-    char tail[16] = {};
-    const ssize_t n = ::fstat(file.fd(), &written) == 0 && written.st_size >= 16
-                          ? ::pread(file.fd(), tail, sizeof tail, written.st_size - 16)
-                          : -1;
-    if (n != 16 || std::string_view(tail, 16).find("%%EOF") == std::string_view::npos)
-      Fail(path, "the PostScript writer did not finish the file");
+  // A file without its trailer is one the writer could not finish.
+  struct stat written {};
+  char tail[16] = {};
+  const ssize_t n = ::fstat(out.fd(), &written) == 0 && written.st_size >= 16
+                        ? ::pread(out.fd(), tail, sizeof tail, written.st_size - 16)
+                        : -1;
+  if (n != 16 || std::string_view(tail, 16).find("%%EOF") == std::string_view::npos)
+    Fail(path, "the PostScript writer did not finish the file");
+  if (staged) {
+    std::string piece(size_t{1} << 20, '\0');
+    for (off_t at = 0; at < written.st_size;) {
+      const ssize_t got = ::pread(out.fd(), piece.data(), piece.size(), at);
+      if (got <= 0) Fail(path, got < 0 ? std::strerror(errno) : "the PostScript file cannot be read back");
+      file.Write(std::string_view(piece.data(), static_cast<size_t>(got)));
+      at += got;
+    }
   }
   file.Commit();
   return {path};
