@@ -303,19 +303,22 @@ TEST_F(PaintTest, PngPagesGoToFilesOnly) {
   const Document doc = PayslipDoc();
   ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo((dir_ / "x-1.png").c_str(), 0600), 0);
-  for (const std::string& given : {std::string("/dev/full"), dir_ / "pipe.png", dir_ / "x.png"}) {
+  fs::create_directory(dir_ / "folder-1.png");
+  const std::string notFile = ": a device or FIFO cannot hold a set of pages";
+  for (const auto& [given, said] : {std::pair<std::string, std::string>{"/dev/full", "/dev/full" + notFile},
+                                    {dir_ / "pipe.png", dir_ / "pipe.png" + notFile},
+                                    {dir_ / "x.png", dir_ / "x-1.png" + notFile},
+                                    {dir_ / "folder.png", dir_ / "folder-1.png: Is a directory"}}) {
     SCOPED_TRACE(given);
     try {
       engine::WritePng(doc, given, 20);
       ADD_FAILURE() << "no error";
     } catch (const platform::EFCreateError& e) {
-      EXPECT_NE(std::string(e.what()).find(": a device or FIFO cannot hold a set of pages"),
-                std::string::npos)
-          << e.what();
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + said);
     }
   }
   EXPECT_FALSE(fs::exists("/dev/full-1.png"));
-  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"pipe.png", "x-1.png"}));
+  EXPECT_EQ(Listing(dir_.path()), (std::vector<std::string>{"folder-1.png", "pipe.png", "x-1.png"}));
 }
 
 TEST_F(PaintTest, PngPagesHaveABoundedNumberOfPixels) {

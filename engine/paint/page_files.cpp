@@ -29,9 +29,10 @@ namespace {
 // the set's own name when `page` is 0.
 void CheckPageName(const std::string& name, size_t page) {
   struct stat st {};
-  if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && (page > 0 || !S_ISDIR(st.st_mode)))
-    throw platform::EFCreateError("Cannot create file " + platform::Utf8ToWin1250(name) +
-                                  ": a device or FIFO cannot hold a set of pages");
+  if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) || (page == 0 && S_ISDIR(st.st_mode))) return;
+  throw platform::EFCreateError("Cannot create file " + platform::Utf8ToWin1250(name) +
+                                (S_ISDIR(st.st_mode) ? ": Is a directory"
+                                                     : ": a device or FIFO cannot hold a set of pages"));
 }
 
 }  // namespace
