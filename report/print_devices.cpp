@@ -20,9 +20,10 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
     engine::QtTextMeasurer measurer;
     const engine::Report report = JobReport(form);
     TraceBeforePrint(form.Trace());
-    // The device stands where the preview would: its trace around the output.
+    // The device stands where the preview would: its trace around the output,
+    // the preview made as the job starts, before its pages.
+    TracePreviewCreated(form.Trace());
     if (const engine::ExportDevice* device = engine::FindExportDevice(options.device)) {
-      TracePreviewCreated(form.Trace());
       engine::ExportOptions exportOptions;
       exportOptions.dpi = options.dpi;
       exportOptions.jpegQuality = options.quality;
@@ -39,7 +40,6 @@ int PrintToDevice(TFTiskform& form, const Options& options, UserInterface& ui) {
     } else {
       // The printer is found before the job is laid out, and prints its pages as they come.
       engine::PrinterJob job(options.printer);
-      TracePreviewCreated(form.Trace());
       LayOutJob(form, report, measurer, nullptr, &job);
       job.Finish();
     }
