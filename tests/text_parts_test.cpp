@@ -163,6 +163,9 @@ TEST(RichText, PlainText) {
       {"escapes", R"({\rtf1 a\\b\{c\}})", "a\\b{c}"},
       {"ignorable destination", R"({\rtf1{\*\generator Msftedit;}text})", "text"},
       {"code page 1252", R"({\rtf1\ansi\ansicpg1252 \'e9\'80})", "é€"},
+      // A \u's fallback written as UTF-8 is one character to skip; a lone
+      // byte that starts no UTF-8 character is the code page's.
+      {"characters as UTF-8 beside code page bytes", "{\\rtf1\\uc1 Dvořák \\u269č \\'e9 \xE9}", "Dvořák č é é"},
       {"unbalanced", R"({\rtf1 abc}}}{)", "abc"},
       {"not rtf", "plain", "plain"},
   };

@@ -117,6 +117,16 @@ class Reader {
         continue;
       }
       if (c == 0) continue;
+      // The document reaches the reader as UTF-8 (the template's strings and
+      // the records are read into it): a character written as such is one;
+      // a byte that starts none is one of the document's code page.
+      if (const size_t n = platform::Utf8SequenceLength(rtf_, i - 1); n > 1) {
+        size_t at = i - 1;
+        const char32_t code = platform::NextCodePoint(rtf_, at);
+        i = at;
+        Unicode(st, code);
+        continue;
+      }
       Byte(st, static_cast<unsigned char>(c));
     }
     EndParagraph(stack.back(), false);
@@ -300,12 +310,17 @@ class Reader {
   }
 
   void Byte(State& st, unsigned char b) {
+    Unicode(st, b < 0x80 ? b : platform::CodePageToCodePoint(CodePageOf(st), b));
+  }
+
+  // A character of the text, unless it is the fallback of a \uN before it.
+  void Unicode(State& st, char32_t c) {
     if (st.destination != Destination::kText) return;
     if (pendingSkip_ > 0) {
       --pendingSkip_;
       return;
     }
-    Char(st, b < 0x80 ? b : platform::CodePageToCodePoint(CodePageOf(st), b));
+    Char(st, c);
   }
 
   void Char(State& st, char32_t c) {
