@@ -184,7 +184,7 @@ std::string BandRenderer::TextOf(const Component& c, const DataContext& data, bo
         typed(RunValue::Kind::kDate, t->value);
       std::string text = FormatFieldValue(*v, kind, c.displayFormat, options_.separators);
       suppressible = c.suppressRepeatedValues && c.kind == ComponentKind::kDBText;
-      if (c.kind == ComponentKind::kDBRichText && c.mailMerge) return Merge(c, text, data);
+      if (c.mailMerge && IsRtf(c, text)) return Merge(c, text, data);
       return text;
     }
     default:
