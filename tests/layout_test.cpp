@@ -291,6 +291,37 @@ TEST(Layout, ReprintedGroupHeaderAndThePageHeaderRecord) {
   EXPECT_EQ(Find(plain, "A", 1).page, -1);
 }
 
+// The page style prints behind everything on every page, from the printable
+// area's corner, with the page's own values; that it ignores its page range
+// is noted.
+TEST(Layout, PageStylePrintsBehindEveryPage) {
+  Report r = ListReport();
+  TableSource plain = Numbers(30);
+  FixedMeasurer m;
+  const size_t pages = LayOutReport(r, &plain, m, Options()).pages.size();
+  Component stamp = Label("KOPIE");
+  stamp.left = 2000;
+  stamp.top = 50000;
+  Component pageNo = SysVar(SystemVarType::kPageNo);
+  pageNo.top = 60000;
+  r.bands.push_back(MakeBand(BandKind::kPageStyle, 0, {stamp, pageNo}));
+  TableSource src = Numbers(30);
+  std::vector<Note> notes;
+  const Document doc = LayOutReport(r, &src, m, Options(&notes));
+  ASSERT_EQ(doc.pages.size(), pages);  // it takes no room
+  ASSERT_GE(pages, 2u);
+  for (size_t p = 0; p < doc.pages.size(); ++p) {
+    SCOPED_TRACE(p);
+    const std::vector<TextRun> runs = Runs(doc.pages[p]);
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[0].text, "KOPIE");  // painted first: behind the rest
+    EXPECT_EQ(runs[0].x, 10000 + 2000);
+    EXPECT_EQ(runs[1].text, std::to_string(p + 1));
+  }
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].text.find("printed on every page"), std::string::npos);
+}
+
 TEST(Layout, DetailsInColumns) {
   Report r = ListReport();
   r.columns = 2;  // columns 40000 wide

@@ -197,6 +197,7 @@ const char* BandKindName(BandKind kind) {
     case BandKind::kSummary: return "summary";
     case BandKind::kGroupHeader: return "groupHeader";
     case BandKind::kGroupFooter: return "groupFooter";
+    case BandKind::kPageStyle: return "pageStyle";
   }
   return "?";
 }

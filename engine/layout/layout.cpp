@@ -727,8 +727,15 @@ Document Layouter::Run() {
   const Band* pageBands[4] = {FirstBand(r, BandKind::kHeader), FirstBand(r, BandKind::kFooter),
                               FirstBand(r, BandKind::kColumnHeader),
                               FirstBand(r, BandKind::kColumnFooter)};
+  // The page style prints behind everything on every page, from the
+  // printable area's corner.
+  const Band* pageStyle = FirstBand(r, BandKind::kPageStyle);
+  if (pageStyle && (!pageStyle->visible || pageStyle->components.empty())) pageStyle = nullptr;
+  if (pageStyle) notes_.Add(0, (pageStyle->name.empty() ? std::string("the page style") : pageStyle->name) +
+                                   ": printed on every page (StartPage, EndPage and SinglePage are not followed)");
   for (const Band* b : pageBands)
     if (b) CollectCalcs(b->components, pageCalcs_);
+  if (pageStyle) CollectCalcs(pageStyle->components, pageCalcs_);
 
   const int32_t width = ps.paperWidth - ps.marginLeft - ps.marginRight;
   std::vector<int32_t> columnX{0};
@@ -831,6 +838,10 @@ Document Layouter::Run() {
         for (const Piece& piece : bands_[static_cast<size_t>(p.item)].pieces)
           itemCount += piece.items.size() + 3;
     page.items.reserve(itemCount + 64);
+    if (pageStyle) {
+      PreparedBand background = PreparePageBand(*pageStyle, recordOf(firstFlow), firstFlow - 1, firstFlow);
+      renderer_->Place(background, true, ps.marginLeft, ps.marginTop, ctx, suppress, page.items);
+    }
     // A suppressed value stays suppressed over a page break unless its
     // component reprints it on the pages that follow.
     std::erase_if(suppress.last, [](const auto& entry) { return entry.first->reprintOnSubsequent; });

@@ -170,7 +170,7 @@ EventRunner::EventRunner(const Report& root, const RecordSets& sets, const Layou
   for (size_t b = 0; b < root.bands.size(); ++b) {
     const BandKind k = root.bands[b].kind;
     if (k == BandKind::kHeader || k == BandKind::kFooter || k == BandKind::kColumnHeader ||
-        k == BandKind::kColumnFooter)
+        k == BandKind::kColumnFooter || k == BandKind::kPageStyle)
       for (const Component& c : root.bands[b].components) pageComponents_.push_back(&c);
   }
 }

@@ -203,6 +203,7 @@ enum class BandKind {
   kSummary,
   kGroupHeader,
   kGroupFooter,
+  kPageStyle,  // printed behind everything else on every page
 };
 
 struct Band {

@@ -77,6 +77,8 @@ constexpr PropName kBandProps[] = {
     {"Border.mmPadding", Prop::kIgnore},
     {"LayerName", Prop::kIgnore}, {"HideWhenOneDetail", Prop::kIgnore},
     {"AlignToBottom", Prop::kIgnore}, {"Save", Prop::kIgnore},
+    // The page style's page range: the layout notes that it prints on every page.
+    {"StartPage", Prop::kIgnore}, {"EndPage", Prop::kIgnore}, {"SinglePage", Prop::kIgnore},
 };
 
 constexpr PropName kGroupProps[] = {
@@ -172,6 +174,7 @@ constexpr BandClass kBandClasses[] = {
     {"TppSummaryBand", BandKind::kSummary},
     {"TppGroupHeaderBand", BandKind::kGroupHeader},
     {"TppGroupFooterBand", BandKind::kGroupFooter},
+    {"TppPageStyle", BandKind::kPageStyle},
 };
 
 }  // namespace
