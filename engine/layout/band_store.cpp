@@ -12,8 +12,12 @@ namespace {
 static_assert(std::is_trivially_copyable_v<LineItem> && std::is_trivially_copyable_v<ShapeItem> &&
               std::is_trivially_copyable_v<ImageItem> && std::is_trivially_copyable_v<Rect>);
 #if __SIZEOF_POINTER__ == 8 && defined(__GLIBCXX__)
-// TextRun is written field by field below: a field added to it must be added there.
+// The items are written field by field below (never their padding, whose
+// bytes are undefined): a field added to one must be added there.
 static_assert(sizeof(TextRun) == 104, "TextRun changed: write its new field in EncodeBand/DecodeBand");
+static_assert(sizeof(LineItem) == 28, "LineItem changed: write its new field in EncodeBand/DecodeBand");
+static_assert(sizeof(ShapeItem) == 48, "ShapeItem changed: write its new field in EncodeBand/DecodeBand");
+static_assert(sizeof(ImageItem) == 36, "ImageItem changed: write its new field in EncodeBand/DecodeBand");
 #endif
 
 // Bytes gathered before they go to the file together.
@@ -83,6 +87,41 @@ class Reader {
   const char* end_;
 };
 
+void PutRect(std::string& out, const Rect& r) {
+  PutSigned(out, r.left);
+  PutSigned(out, r.top);
+  PutSigned(out, r.width);
+  PutSigned(out, r.height);
+}
+
+void EncodeLine(const LineItem& l, std::string& out) {
+  PutSigned(out, l.x1);
+  PutSigned(out, l.y1);
+  PutSigned(out, l.x2);
+  PutSigned(out, l.y2);
+  PutRaw(out, l.color);
+  PutSigned(out, l.width);
+  out.push_back(static_cast<char>(l.style));
+}
+
+void EncodeShape(const ShapeItem& s, std::string& out) {
+  out.push_back(static_cast<char>(s.kind));
+  PutRect(out, s.box);
+  out.push_back(static_cast<char>(s.filled));
+  PutRaw(out, s.fill);
+  out.push_back(static_cast<char>(s.outlined));
+  PutRaw(out, s.outline);
+  PutSigned(out, s.outlineWidth);
+  out.push_back(static_cast<char>(s.outlineStyle));
+  PutSigned(out, s.cornerRadius);
+}
+
+void EncodeImage(const ImageItem& i, std::string& out) {
+  PutRect(out, i.box);
+  PutSigned(out, i.image);
+  PutRect(out, i.clip);
+}
+
 enum TextFlags : uint8_t {
   kColor = 1,
   kClip = 2,
@@ -106,7 +145,7 @@ void EncodeText(const TextRun& t, std::string& out) {
                         (t.angle != 0 || t.pivotX != 0 || t.pivotY != 0 ? kTurned : 0);
   out.push_back(static_cast<char>(flags));
   if (flags & kColor) PutRaw(out, t.color);
-  if (flags & kClip) PutRaw(out, t.clip);
+  if (flags & kClip) PutRect(out, t.clip);
   if (flags & kJustify) PutSigned(out, t.justifyWidth);
   if (flags & kValue) {
     out.push_back(static_cast<char>(t.value.kind));
@@ -120,6 +159,49 @@ void EncodeText(const TextRun& t, std::string& out) {
   }
 }
 
+Rect DecodeRect(Reader& in) {
+  Rect r;
+  r.left = in.Signed();
+  r.top = in.Signed();
+  r.width = in.Signed();
+  r.height = in.Signed();
+  return r;
+}
+
+LineItem DecodeLine(Reader& in) {
+  LineItem l;
+  l.x1 = in.Signed();
+  l.y1 = in.Signed();
+  l.x2 = in.Signed();
+  l.y2 = in.Signed();
+  in.Raw(l.color);
+  l.width = in.Signed();
+  l.style = static_cast<PenStyle>(in.Byte());
+  return l;
+}
+
+ShapeItem DecodeShape(Reader& in) {
+  ShapeItem s;
+  s.kind = static_cast<ShapeKind>(in.Byte());
+  s.box = DecodeRect(in);
+  s.filled = in.Byte() != 0;
+  in.Raw(s.fill);
+  s.outlined = in.Byte() != 0;
+  in.Raw(s.outline);
+  s.outlineWidth = in.Signed();
+  s.outlineStyle = static_cast<PenStyle>(in.Byte());
+  s.cornerRadius = in.Signed();
+  return s;
+}
+
+ImageItem DecodeImage(Reader& in) {
+  ImageItem i;
+  i.box = DecodeRect(in);
+  i.image = in.Signed();
+  i.clip = DecodeRect(in);
+  return i;
+}
+
 TextRun DecodeText(Reader& in) {
   TextRun t;
   t.x = in.Signed();
@@ -128,7 +210,7 @@ TextRun DecodeText(Reader& in) {
   t.font = static_cast<int>(in.Varint());
   const uint8_t flags = in.Byte();
   if (flags & kColor) in.Raw(t.color);
-  if (flags & kClip) in.Raw(t.clip);
+  if (flags & kClip) t.clip = DecodeRect(in);
   if (flags & kJustify) t.justifyWidth = in.Signed();
   if (flags & kValue) {
     t.value.kind = static_cast<RunValue::Kind>(in.Byte());
@@ -170,7 +252,7 @@ void EncodeBand(const PreparedBand& band, std::string& out) {
   for (const Piece& piece : band.pieces) {
     out.push_back(static_cast<char>(piece.kind));
     PutRaw(out, reinterpret_cast<uintptr_t>(piece.component));
-    PutRaw(out, piece.box);
+    PutRect(out, piece.box);
     PutText(out, piece.value);
     PutVarint(out, piece.items.size());
     for (const PageItem& item : piece.items) {
@@ -180,8 +262,12 @@ void EncodeBand(const PreparedBand& band, std::string& out) {
             using T = std::decay_t<decltype(it)>;
             if constexpr (std::is_same_v<T, TextRun>)
               EncodeText(it, out);
+            else if constexpr (std::is_same_v<T, LineItem>)
+              EncodeLine(it, out);
+            else if constexpr (std::is_same_v<T, ShapeItem>)
+              EncodeShape(it, out);
             else
-              PutRaw(out, it);
+              EncodeImage(it, out);
           },
           item);
     }
@@ -196,15 +282,15 @@ PreparedBand DecodeBand(std::string_view bytes) {
   for (Piece& piece : band.pieces) {
     piece.kind = static_cast<Piece::Kind>(in.Byte());
     piece.component = reinterpret_cast<const Component*>(DecodeRaw<uintptr_t>(in));
-    in.Raw(piece.box);
+    piece.box = DecodeRect(in);
     in.Text(piece.value);
     piece.items.reserve(in.Varint());
     for (size_t n = piece.items.capacity(); n > 0; --n) {
       switch (in.Byte()) {
         case 0: piece.items.emplace_back(DecodeText(in)); break;
-        case 1: piece.items.emplace_back(DecodeRaw<LineItem>(in)); break;
-        case 2: piece.items.emplace_back(DecodeRaw<ShapeItem>(in)); break;
-        case 3: piece.items.emplace_back(DecodeRaw<ImageItem>(in)); break;
+        case 1: piece.items.emplace_back(DecodeLine(in)); break;
+        case 2: piece.items.emplace_back(DecodeShape(in)); break;
+        case 3: piece.items.emplace_back(DecodeImage(in)); break;
         default: throw std::runtime_error("the layout's scratch file holds damaged bands");
       }
     }

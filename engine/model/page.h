@@ -16,6 +16,7 @@ namespace engine {
 
 struct Rect {
   int32_t left = 0, top = 0, width = 0, height = 0;
+  bool operator==(const Rect&) const = default;
 };
 
 // A font as the template names it; the painter maps the name to an installed
@@ -60,6 +61,7 @@ struct LineItem {
   Color color = kBlack;
   int32_t width = 0;  // µm; 0 = the thinnest line the device draws
   PenStyle style = PenStyle::kSolid;
+  bool operator==(const LineItem&) const = default;
 };
 
 enum class ShapeKind { kRectangle, kRoundRect, kEllipse };
@@ -74,12 +76,14 @@ struct ShapeItem {
   int32_t outlineWidth = 0;  // µm
   PenStyle outlineStyle = PenStyle::kSolid;
   int32_t cornerRadius = 0;  // round rectangles
+  bool operator==(const ShapeItem&) const = default;
 };
 
 struct ImageItem {
   Rect box;    // where the picture is drawn (already fitted: stretched, kept in aspect, centred)
   int image = 0;  // index into Document::images
   Rect clip;      // empty: not clipped
+  bool operator==(const ImageItem&) const = default;
 };
 
 using PageItem = std::variant<TextRun, LineItem, ShapeItem, ImageItem>;
