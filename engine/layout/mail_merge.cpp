@@ -1,6 +1,7 @@
 #include "engine/layout/mail_merge.h"
 
 #include "platform/ascii.h"
+#include "platform/trim.h"
 #include "platform/utf8.h"
 
 namespace engine {
@@ -12,12 +13,6 @@ size_t FindAscii(std::string_view text, std::string_view what, size_t from) {
   for (size_t at = from; at + what.size() <= text.size(); ++at)
     if (platform::SameAscii(text.substr(at, what.size()), what)) return at;
   return std::string_view::npos;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 // The value of attribute `name` in the attributes of a tag, quoted with ' or ".
@@ -100,7 +95,7 @@ std::string MergeRtfFields(std::string_view rtf, const std::function<std::string
         attributes.find_first_of("\\{}<") != std::string_view::npos)
       continue;
     MergeTag tag;
-    tag.field = std::string(Trim(inner));
+    tag.field = platform::Trim(inner);
     tag.displayFormat = Attribute(attributes, "displayformat");
     out.append(rtf, done, open - done);
     AppendRtfText(out, value(tag));

@@ -11,7 +11,7 @@
 namespace engine {
 
 struct MergeTag {
-  std::string field;          // as written between the tags, spaces trimmed
+  std::string field;          // as written between the tags, blanks trimmed
   std::string displayFormat;  // the displayformat attribute; empty when none
 };
 
